@@ -1,0 +1,35 @@
+// Modem lines of the COM ports: the modem control register written, the CTS, DSR, RI and
+// DCD lines read. Backends: a host serial device, the simulated interface box, a test fake.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace host {
+
+struct Platform;
+
+// What one timed sampling window saw on the lines.
+struct ModemWindow {
+    int rising_cts_edges = 0;
+    bool other_lines_active = false; // DSR, RI or DCD high or changed: the window gives no level
+};
+
+class ModemLines {
+  public:
+    virtual ~ModemLines() = default;
+    // Bit 0 DTR, bit 1 RTS, as the 8250's modem control register.
+    virtual void write_modem_control(Platform& platform, std::uint8_t value) = 0;
+    // Samples the lines for the given duration of monotonic time.
+    virtual ModemWindow sample_window(Platform& platform, std::int64_t duration_us) = 0;
+    // Empty when the port works, else the reason to show the operator.
+    virtual std::string problem() const = 0;
+};
+
+struct ModemPorts {
+    std::array<std::unique_ptr<ModemLines>, 4> com; // COM1 to COM4, opened on first use
+};
+
+} // namespace host

@@ -1,0 +1,35 @@
+// Command-line options shared by the programs that use the host layer.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct HostOptions {
+    bool headless = false;
+    int scale = 0;               // 0 = the largest whole factor that fits the desktop
+    std::string screenshot_path; // written when the program ends
+    bool utc = false;            // read UT instead of local civil time
+    std::string clock_start;     // YYYY-MM-DDTHH:MM:SS: run on the virtual clock from there
+    bool fast = false;           // virtual clock as fast as the machine can
+    std::string drive_c;         // host folder for C:\ (else NOCTILV8_DRIVE_C, else home)
+    std::string script_path;     // scripted input
+    std::array<std::string, 4> com_devices{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
+    std::optional<std::string> simulate; // --simulate[=key=value,...]
+    std::string printer;                 // --printer COMMAND-OR-FILE (planner)
+    bool show_help = false;
+    bool show_version = false;
+};
+
+// One line per option, for --help.
+std::string host_options_help();
+
+// Takes the options it knows out of argv; what it does not know goes to `rest` in order.
+// Returns a message naming the option and what was expected when one cannot be used.
+std::optional<std::string> parse_host_options(int argc, char** argv, HostOptions& options,
+                                              std::vector<std::string>& rest);
+
+} // namespace host

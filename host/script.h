@@ -1,0 +1,38 @@
+// Scripted input for tests, demonstrations and unattended runs: keys, text, clicks and
+// screenshots at chosen times, read from a file of one command a line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct Platform;
+
+struct ScriptCommand {
+    enum class Kind { wait, until, key, type, click, hold, release, move, screenshot };
+    Kind kind = Kind::wait;
+    double seconds = 0;                  // wait
+    std::int64_t until_epoch_s = 0;      // until, station clock
+    std::vector<std::uint8_t> key_bytes; // key, type: what the BIOS buffer receives
+    int x = 0;
+    int y = 0;
+    std::string path; // screenshot
+    int line_number = 0;
+};
+
+struct Script {
+    std::vector<ScriptCommand> commands;
+    std::size_t next = 0;
+    std::int64_t waiting_until_us = 0;
+    bool click_pending_release = false;
+};
+
+// Parses a script; an error message names the line number and what was expected.
+std::string parse_script(const std::string& text, Script& script);
+// Runs the commands that are due; called whenever input is polled.
+void run_script_step(Platform& platform);
+bool script_finished(const Script& script);
+
+} // namespace host

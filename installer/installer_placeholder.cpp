@@ -1,0 +1,2 @@
+// Placeholder until the installer is built.
+namespace installer {}

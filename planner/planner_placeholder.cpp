@@ -1,0 +1,2 @@
+// Placeholder until the planner is built.
+namespace planner {}

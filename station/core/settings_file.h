@@ -1,0 +1,17 @@
+// nv8.CFG: the operator settings, ten lines, and the one-line files that force first use.
+#pragma once
+
+#include "station/core/station_state.h"
+
+#include <string_view>
+
+namespace station {
+
+void load_settings(StationState& st);
+void save_settings(StationState& st);
+// Replaces the file by one line ("*" for a reset, " " for the Com command).
+void write_settings_line(StationState& st, std::string_view line);
+// Leaves the file empty (interface error).
+void truncate_settings(StationState& st);
+
+} // namespace station

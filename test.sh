@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the programs (plain and with AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs every test on the sanitizer build.
+set -euo pipefail
+cd "$(dirname "$0")"
+tools/install-deps.sh
+
+jobs=$(nproc)
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$jobs"
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --preset sanitize -j "$jobs"
