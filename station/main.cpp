@@ -1,7 +1,61 @@
-// NOCTILV8: placeholder entry until the station's start-up is built.
+// noctilv8: the radio meteor observing station.
+#include "host/platform.h"
+#include "station/core/installed_files.h"
+#include "station/core/runtime_error_report.h"
 #include "station/core/startup.h"
 
-int main() {
-    station::StationState st;
-    return station::run_station(st);
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int usage_error_status = 2;
+
+// The station's one record lives for the whole run, as the station expects of it.
+station::StationState station_state;
+
+} // namespace
+
+int main(int argc, char** argv) {
+    host::HostOptions options;
+    std::vector<std::string> rest;
+    if (const auto problem = host::parse_host_options(argc, argv, options, rest)) {
+        std::cerr << "noctilv8: " << *problem << "\nTry 'noctilv8 --help'.\n";
+        return usage_error_status;
+    }
+    if (!rest.empty()) {
+        std::cerr << "noctilv8: unknown option or argument '" << rest.front()
+                  << "'\nTry 'noctilv8 --help'.\n";
+        return usage_error_status;
+    }
+    if (options.show_help) {
+        std::cout << "Usage: noctilv8 [OPTION]...\n"
+                     "NOCTIL v 8.2, the radio meteor observing station: counts meteor echoes "
+                     "from a receiver\nthrough the interface box on a COM port (or the "
+                     "simulated one) and writes the logs and tables.\n\n"
+                  << host::host_options_help();
+        return 0;
+    }
+    if (options.show_version) {
+        std::cout << "noctilv8 (NOCTIL V 8.2 DOS) 8.2\n";
+        return 0;
+    }
+
+    host::Platform platform;
+    if (const std::string problem = host::open_platform(platform, options); !problem.empty()) {
+        std::cerr << "noctilv8: " << problem << '\n';
+        return usage_error_status;
+    }
+    station::StationState& st = station_state;
+    st.platform = &platform;
+    int status = 0;
+    try {
+        station::ensure_installed_files(st);
+        status = station::run_station(st);
+    } catch (const host::DosError& error) {
+        status = station::report_runtime_error(st, error);
+    }
+    host::close_platform(platform);
+    return status;
 }

@@ -1,22 +1,105 @@
-// Placeholder bodies until this concern is built; each throws when reached.
+// nv8.CFG: ten lines written whole after every change; read with the station's text input
+// rules (numbers skip blanks and empty lines, missing lines read as 0 or empty).
 #include "station/core/settings_file.h"
-#include <stdexcept>
+
+#include "host/platform.h"
+#include "station/core/station_paths.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
 namespace station {
+
+namespace {
+
+std::string settings_path() {
+    return dos_file(station_dir, "nv8.CFG");
+}
+
+// The station's integers are 16-bit; a hand-edited value beyond that range is held at its end.
+int read_int16(host::TextReader& reader) {
+    const long value = host::read_integer(reader);
+    if (value < -32768) {
+        return -32768;
+    }
+    if (value > 32767) {
+        return 32767;
+    }
+    return static_cast<int>(value);
+}
+
+// A value that is not a finite number (only a hand-edited file can hold one) is written as 0,
+// so that the file always reads back.
+double finite_or_zero(double value) {
+    return std::isfinite(value) ? value : 0.0;
+}
+
+} // namespace
+
+std::string sampling_adjustment_text(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%6.0f", std::round(finite_or_zero(value)));
+    return text;
+}
+
+std::string seconds_per_window_text(double value) {
+    value = finite_or_zero(value);
+    if (value == 0.0) {
+        value = 0.0; // no "-" for a negative zero
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%.10E", value);
+    return value < 0.0 ? std::string(text) : " " + std::string(text);
+}
+
 void load_settings(StationState& st) {
-    (void)st;
-    throw std::logic_error("not built yet: load_settings");
+    host::TextReader reader = host::open_text_for_reading(st.platform->drives, settings_path());
+    st.com_port_name = host::read_text_line(reader);
+    st.sampling_adjustment = host::read_real(reader);
+    st.high_threshold = read_int16(reader);
+    st.low_threshold = read_int16(reader);
+    const std::string recording = host::read_text_line(reader);
+    st.record_raw = recording == "RAW" || recording == "raw";
+    st.scan_time = read_int16(reader);
+    st.seconds_per_window = host::read_real(reader);
+    st.delay = read_int16(reader);
+    st.scan_time_known = st.seconds_per_window > 0 && st.delay >= 1;
+    // Only a station without a language takes it from the file; otherwise line 9 is the
+    // one tested for the mode below, so a restart keeps the language and mode it holds.
+    if (st.language != "FR" && st.language != "GB") {
+        st.language = host::read_text_line(reader);
+    }
+    if (host::read_text_line(reader) == "CSA") {
+        st.csa_mode = true;
+    }
 }
+
 void save_settings(StationState& st) {
-    (void)st;
-    throw std::logic_error("not built yet: save_settings");
+    host::TextWriter writer = host::create_text(st.platform->drives, settings_path());
+    const std::string recording = st.record_raw ? "RAW" : "NO FILE";
+    host::write_line(writer, st.com_port_name);
+    host::write_line(writer, sampling_adjustment_text(st.sampling_adjustment));
+    host::write_line(writer, std::to_string(st.high_threshold));
+    host::write_line(writer, std::to_string(st.low_threshold));
+    host::write_line(writer, recording);
+    host::write_line(writer, std::to_string(st.scan_time));
+    host::write_line(writer, seconds_per_window_text(st.seconds_per_window));
+    host::write_line(writer, std::to_string(st.delay));
+    host::write_line(writer, st.language);
+    host::write_line(writer, st.csa_mode ? "CSA" : recording);
+    host::close_text(writer);
 }
+
 void write_settings_line(StationState& st, std::string_view line) {
-    (void)st;
-    (void)line;
-    throw std::logic_error("not built yet: write_settings_line");
+    host::TextWriter writer = host::create_text(st.platform->drives, settings_path());
+    host::write_line(writer, line);
+    host::close_text(writer);
 }
+
 void truncate_settings(StationState& st) {
-    (void)st;
-    throw std::logic_error("not built yet: truncate_settings");
+    host::TextWriter writer = host::create_text(st.platform->drives, settings_path());
+    host::close_text(writer);
 }
+
 } // namespace station

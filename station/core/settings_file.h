@@ -3,6 +3,7 @@
 
 #include "station/core/station_state.h"
 
+#include <string>
 #include <string_view>
 
 namespace station {
@@ -13,5 +14,10 @@ void save_settings(StationState& st);
 void write_settings_line(StationState& st, std::string_view line);
 // Leaves the file empty (interface error).
 void truncate_settings(StationState& st);
+
+// Line 2: the value rounded, right-aligned in 6 characters ("  4500").
+std::string sampling_adjustment_text(double value);
+// Line 7: 17 characters of scientific notation (" 5.8593750000E-02").
+std::string seconds_per_window_text(double value);
 
 } // namespace station
