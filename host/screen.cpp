@@ -1,117 +1,351 @@
-// Placeholder bodies until this concern is built; each throws when reached.
 #include "host/screen.h"
-#include <stdexcept>
+
+#include "host/font8x8.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
 namespace host {
+
+const std::array<std::uint32_t, 16> palette_rgb = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+namespace {
+
+// Coordinates are 16-bit on the original device; keeping them there keeps every
+// difference below within int.
+int to_device(int v) {
+    return std::clamp(v, -32768, 32767);
+}
+
+std::uint8_t to_palette(int color) {
+    return static_cast<std::uint8_t>(color & 15);
+}
+
+bool on_screen(int x, int y) {
+    return x >= 0 && x < screen_width && y >= 0 && y < screen_height;
+}
+
+void plot(Screen& screen, int x, int y, std::uint8_t color) {
+    if (on_screen(x, y)) {
+        screen.pixels[static_cast<std::size_t>(y * screen_width + x)] = color;
+    }
+}
+
+void fill_rect(Screen& screen, int x1, int y1, int x2, int y2, std::uint8_t color) {
+    if (x1 > x2) {
+        std::swap(x1, x2);
+    }
+    if (y1 > y2) {
+        std::swap(y1, y2);
+    }
+    x1 = std::max(x1, 0);
+    y1 = std::max(y1, 0);
+    x2 = std::min(x2, screen_width - 1);
+    y2 = std::min(y2, screen_height - 1);
+    if (x1 > x2 || y1 > y2) {
+        return;
+    }
+    for (int y = y1; y <= y2; ++y) {
+        std::memset(&screen.pixels[static_cast<std::size_t>(y * screen_width + x1)], color,
+                    static_cast<std::size_t>(x2 - x1 + 1));
+    }
+}
+
+// Bresenham's line, both end points included.
+void draw_line(Screen& screen, int x1, int y1, int x2, int y2, std::uint8_t color) {
+    x1 = to_device(x1);
+    y1 = to_device(y1);
+    x2 = to_device(x2);
+    y2 = to_device(y2);
+    if (y1 == y2 || x1 == x2) {
+        fill_rect(screen, x1, y1, x2, y2, color);
+        return;
+    }
+    const int dx = std::abs(x2 - x1);
+    const int dy = -std::abs(y2 - y1);
+    const int step_x = x1 < x2 ? 1 : -1;
+    const int step_y = y1 < y2 ? 1 : -1;
+    int error = dx + dy;
+    for (;;) {
+        plot(screen, x1, y1, color);
+        if (x1 == x2 && y1 == y2) {
+            break;
+        }
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            x1 += step_x;
+        }
+        if (twice <= dx) {
+            error += dx;
+            y1 += step_y;
+        }
+    }
+}
+
+void draw_rectangle(Screen& screen, int x1, int y1, int x2, int y2, std::uint8_t color) {
+    draw_line(screen, x1, y1, x2, y1, color);
+    draw_line(screen, x2, y1, x2, y2, color);
+    draw_line(screen, x2, y2, x1, y2, color);
+    draw_line(screen, x1, y2, x1, y1, color);
+}
+
+} // namespace
+
 void open_graphics(Screen& screen) {
-    (void)screen;
-    throw std::logic_error("not built yet: open_graphics");
+    screen.pixels.fill(0);
+    screen.color = 15;
+    screen.fill_color = 15;
+    screen.open = true;
+    ++screen.changes;
 }
+
 void close_graphics(Screen& screen) {
-    (void)screen;
-    throw std::logic_error("not built yet: close_graphics");
+    screen.open = false;
 }
+
 void clear_device(Screen& screen) {
-    (void)screen;
-    throw std::logic_error("not built yet: clear_device");
+    screen.pixels.fill(0);
+    ++screen.changes;
 }
+
 void set_color(Screen& screen, int color) {
-    (void)screen;
-    (void)color;
-    throw std::logic_error("not built yet: set_color");
+    screen.color = to_palette(color);
 }
+
 void set_fill_color(Screen& screen, int color) {
-    (void)screen;
-    (void)color;
-    throw std::logic_error("not built yet: set_fill_color");
+    screen.fill_color = to_palette(color);
 }
+
 int get_pixel(const Screen& screen, int x, int y) {
-    (void)screen;
-    (void)x;
-    (void)y;
-    throw std::logic_error("not built yet: get_pixel");
+    if (!on_screen(x, y)) {
+        return 0;
+    }
+    return screen.pixels[static_cast<std::size_t>(y * screen_width + x)];
 }
+
 void put_pixel(Screen& screen, int x, int y, int color) {
-    (void)screen;
-    (void)x;
-    (void)y;
-    (void)color;
-    throw std::logic_error("not built yet: put_pixel");
+    plot(screen, x, y, to_palette(color));
+    ++screen.changes;
 }
+
 void line(Screen& screen, int x1, int y1, int x2, int y2) {
-    (void)screen;
-    (void)x1;
-    (void)y1;
-    (void)x2;
-    (void)y2;
-    throw std::logic_error("not built yet: line");
+    draw_line(screen, x1, y1, x2, y2, to_palette(screen.color));
+    ++screen.changes;
 }
+
 void rectangle(Screen& screen, int x1, int y1, int x2, int y2) {
-    (void)screen;
-    (void)x1;
-    (void)y1;
-    (void)x2;
-    (void)y2;
-    throw std::logic_error("not built yet: rectangle");
+    draw_rectangle(screen, x1, y1, x2, y2, to_palette(screen.color));
+    ++screen.changes;
 }
+
 void bar(Screen& screen, int x1, int y1, int x2, int y2) {
-    (void)screen;
-    (void)x1;
-    (void)y1;
-    (void)x2;
-    (void)y2;
-    throw std::logic_error("not built yet: bar");
+    fill_rect(screen, to_device(x1), to_device(y1), to_device(x2), to_device(y2),
+              to_palette(screen.fill_color));
+    ++screen.changes;
 }
+
+// The front face is a bar in the fill colour outlined in the drawing colour; the depth
+// goes d pixels right and d * 3 / 4 up (integer division), as the classic library drew it:
+//
+//            (x1+d, y1-e) +---------+ (x2+d, y1-e)      top face: only when `top`
+//                        /         /|
+//             (x1, y1)  +---------+ |
+//                       |         | + (x2+d, y2-e)      e = d * 3 / 4
+//                       |  front  |/
+//             (x1, y2)  +---------+ (x2, y2)
+//
+// The right face and the top face are outlined only, never filled.
 void bar3d(Screen& screen, int x1, int y1, int x2, int y2, int depth, bool top) {
-    (void)screen;
-    (void)x1;
-    (void)y1;
-    (void)x2;
-    (void)y2;
-    (void)depth;
-    (void)top;
-    throw std::logic_error("not built yet: bar3d");
+    x1 = to_device(x1);
+    y1 = to_device(y1);
+    x2 = to_device(x2);
+    y2 = to_device(y2);
+    depth = std::clamp(depth, 0, 32767);
+    if (x1 > x2) {
+        std::swap(x1, x2);
+    }
+    if (y1 > y2) {
+        std::swap(y1, y2);
+    }
+    const std::uint8_t color = to_palette(screen.color);
+    fill_rect(screen, x1, y1, x2, y2, to_palette(screen.fill_color));
+    draw_rectangle(screen, x1, y1, x2, y2, color);
+    if (depth > 0) {
+        const int rise = depth * 3 / 4;
+        draw_line(screen, x2, y2, x2 + depth, y2 - rise, color);
+        draw_line(screen, x2 + depth, y2 - rise, x2 + depth, y1 - rise, color);
+        if (top) {
+            draw_line(screen, x1, y1, x1 + depth, y1 - rise, color);
+            draw_line(screen, x1 + depth, y1 - rise, x2 + depth, y1 - rise, color);
+            draw_line(screen, x2, y1, x2 + depth, y1 - rise, color);
+        }
+    }
+    ++screen.changes;
 }
-void circle(Screen& screen, int x, int y, int radius) {
-    (void)screen;
-    (void)x;
-    (void)y;
-    (void)radius;
-    throw std::logic_error("not built yet: circle");
+
+// The midpoint circle; pixels are square on 640 x 480, so no aspect correction.
+void circle(Screen& screen, int cx, int cy, int radius) {
+    ++screen.changes;
+    if (radius < 0) {
+        return;
+    }
+    cx = to_device(cx);
+    cy = to_device(cy);
+    radius = std::min(radius, 32767);
+    const std::uint8_t color = to_palette(screen.color);
+    int x = 0;
+    int y = radius;
+    int decision = 1 - radius;
+    while (x <= y) {
+        plot(screen, cx + x, cy + y, color);
+        plot(screen, cx - x, cy + y, color);
+        plot(screen, cx + x, cy - y, color);
+        plot(screen, cx - x, cy - y, color);
+        plot(screen, cx + y, cy + x, color);
+        plot(screen, cx - y, cy + x, color);
+        plot(screen, cx + y, cy - x, color);
+        plot(screen, cx - y, cy - x, color);
+        if (decision < 0) {
+            decision += 2 * x + 3;
+        } else {
+            decision += 2 * (x - y) + 5;
+            --y;
+        }
+        ++x;
+    }
 }
+
+// Scan-line fill over 4-connected pixels. A pixel already in the fill colour is passed
+// through like any other, so only the border colour stops the fill; the visited map keeps
+// the fill from running in circles when fill and region colours are the same.
 void flood_fill(Screen& screen, int x, int y, int border_color) {
-    (void)screen;
-    (void)x;
-    (void)y;
-    (void)border_color;
-    throw std::logic_error("not built yet: flood_fill");
+    ++screen.changes;
+    const std::uint8_t border = to_palette(border_color);
+    const std::uint8_t fill = to_palette(screen.fill_color);
+    if (!on_screen(x, y)) {
+        return;
+    }
+    std::vector<std::uint8_t> visited(screen.pixels.size(), 0);
+    auto open = [&](int px, std::size_t row) {
+        const std::size_t i = row + static_cast<std::size_t>(px);
+        return visited[i] == 0 && screen.pixels[i] != border;
+    };
+    std::vector<std::pair<int, int>> seeds;
+    seeds.emplace_back(x, y);
+    while (!seeds.empty()) {
+        const auto [sx, sy] = seeds.back();
+        seeds.pop_back();
+        const std::size_t row = static_cast<std::size_t>(sy * screen_width);
+        if (!open(sx, row)) {
+            continue;
+        }
+        int left = sx;
+        while (left > 0 && open(left - 1, row)) {
+            --left;
+        }
+        int right = sx;
+        while (right < screen_width - 1 && open(right + 1, row)) {
+            ++right;
+        }
+        std::memset(&visited[row + static_cast<std::size_t>(left)], 1,
+                    static_cast<std::size_t>(right - left + 1));
+        std::memset(&screen.pixels[row + static_cast<std::size_t>(left)], fill,
+                    static_cast<std::size_t>(right - left + 1));
+        for (const int ny : {sy - 1, sy + 1}) {
+            if (ny < 0 || ny >= screen_height) {
+                continue;
+            }
+            const std::size_t next_row = static_cast<std::size_t>(ny * screen_width);
+            bool in_run = false;
+            for (int px = left; px <= right; ++px) {
+                const bool now = open(px, next_row);
+                if (now && !in_run) {
+                    seeds.emplace_back(px, ny);
+                }
+                in_run = now;
+            }
+        }
+    }
 }
+
 void out_text_xy(Screen& screen, int x, int y, std::string_view cp437_text) {
-    (void)screen;
-    (void)x;
-    (void)y;
-    (void)cp437_text;
-    throw std::logic_error("not built yet: out_text_xy");
+    ++screen.changes;
+    const std::uint8_t color = to_palette(screen.color);
+    x = to_device(x);
+    y = to_device(y);
+    for (const char ch : cp437_text) {
+        if (x >= screen_width) {
+            break;
+        }
+        const std::size_t glyph = static_cast<std::size_t>(static_cast<unsigned char>(ch)) *
+                                  static_cast<std::size_t>(glyph_height);
+        for (int row = 0; row < glyph_height; ++row) {
+            const std::uint8_t bits = font8x8[glyph + static_cast<std::size_t>(row)];
+            for (int column = 0; column < glyph_width; ++column) {
+                if (bits & (0x80 >> column)) {
+                    plot(screen, x + column, y + row, color);
+                }
+            }
+        }
+        x += glyph_width;
+    }
 }
+
+// The size the 16-colour driver needed for a picture: a 6-byte header and four bit planes
+// of whole bytes per row.
 int image_size(int x1, int y1, int x2, int y2) {
-    (void)x1;
-    (void)y1;
-    (void)x2;
-    (void)y2;
-    throw std::logic_error("not built yet: image_size");
+    const int width = std::abs(to_device(x2) - to_device(x1)) + 1;
+    const int height = std::abs(to_device(y2) - to_device(y1)) + 1;
+    return 6 + 4 * height * ((width + 7) / 8);
 }
+
 Image get_image(const Screen& screen, int x1, int y1, int x2, int y2) {
-    (void)screen;
-    (void)x1;
-    (void)y1;
-    (void)x2;
-    (void)y2;
-    throw std::logic_error("not built yet: get_image");
+    x1 = std::clamp(to_device(x1), 0, screen_width - 1);
+    y1 = std::clamp(to_device(y1), 0, screen_height - 1);
+    x2 = std::clamp(to_device(x2), 0, screen_width - 1);
+    y2 = std::clamp(to_device(y2), 0, screen_height - 1);
+    if (x1 > x2) {
+        std::swap(x1, x2);
+    }
+    if (y1 > y2) {
+        std::swap(y1, y2);
+    }
+    Image image;
+    image.width = x2 - x1 + 1;
+    image.height = y2 - y1 + 1;
+    image.pixels.resize(static_cast<std::size_t>(image.width * image.height));
+    for (int row = 0; row < image.height; ++row) {
+        std::memcpy(&image.pixels[static_cast<std::size_t>(row * image.width)],
+                    &screen.pixels[static_cast<std::size_t>((y1 + row) * screen_width + x1)],
+                    static_cast<std::size_t>(image.width));
+    }
+    return image;
 }
+
 void put_image(Screen& screen, int x, int y, const Image& image) {
-    (void)screen;
-    (void)x;
-    (void)y;
-    (void)image;
-    throw std::logic_error("not built yet: put_image");
+    ++screen.changes;
+    x = to_device(x);
+    y = to_device(y);
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() < static_cast<std::size_t>(image.width * image.height)) {
+        return;
+    }
+    const int first_column = std::max(0, -x);
+    const int last_column = std::min(image.width, screen_width - x);
+    if (first_column >= last_column) {
+        return;
+    }
+    for (int row = std::max(0, -y); row < image.height && y + row < screen_height; ++row) {
+        std::memcpy(
+            &screen.pixels[static_cast<std::size_t>((y + row) * screen_width + x + first_column)],
+            &image.pixels[static_cast<std::size_t>(row * image.width + first_column)],
+            static_cast<std::size_t>(last_column - first_column));
+    }
 }
+
 } // namespace host

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config python3
   libsdl2-dev libpng-dev libzip-dev libsndfile1-dev
   console-setup-linux
   libgtest-dev libgmock-dev libbenchmark-dev
