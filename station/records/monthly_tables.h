@@ -3,10 +3,34 @@
 
 #include "station/core/station_state.h"
 
+#include <array>
+#include <string>
+#include <string_view>
+
 namespace station {
 
+// Each rewrites its table for the current month, or for the month that has just ended when
+// tables_for_last_month is set. The RMOB writer also stores its name in rmob_file_name.
 void write_rmob_table(StationState& st);
 void write_flux_table(StationState& st);
 void write_rlen_table(StationState& st);
+
+// "jan| 00h| 01h| ... 23h|" for month 1 to 12.
+std::string table_header(int month);
+// " DD|"
+std::string day_row_prefix(int day);
+// The row of a day without source file: the prefix and 24 times "??? |".
+std::string missing_day_row(int day);
+// A value padded to the four characters under a column (longer texts unchanged).
+std::string pad_cell(std::string_view value);
+// The RMOB cell of one day count line, with its "|".
+std::string rmob_cell(std::string_view line);
+
+using HourSums = std::array<double, 24>;
+// Adds one minute log line to the hourly sums; markers and lines without an hour are skipped.
+void add_flux_line(std::string_view line, HourSums& sums);
+void add_rlen_line(std::string_view line, HourSums& sums);
+// The FLUX or RLEN cell of an hour's sum, with its "|"; any activity below 1 shows as 1.
+std::string sum_cell(double sum);
 
 } // namespace station

@@ -1,9 +1,654 @@
-// Placeholder bodies until this concern is built; each throws when reached.
 #include "station/records/observer_form.h"
-#include <stdexcept>
+
+#include "host/cp437.h"
+#include "host/platform.h"
+#include "station/records/observer_profile.h"
+#include "station/screens/screen_services.h"
+
+#include <array>
+#include <string_view>
+
 namespace station {
-void run_observer_form(StationState& st) {
-    (void)st;
-    throw std::logic_error("not built yet: run_observer_form");
+
+namespace {
+
+constexpr std::uint8_t key_backspace = 8;
+constexpr std::uint8_t key_enter = 13;
+constexpr std::uint8_t key_escape = 27;
+constexpr std::uint8_t key_restart = 19; // Alt+R (second code), also Ctrl+S
+constexpr std::uint8_t key_save = 31;    // Alt+S (second code)
+
+constexpr HitBox save_button_box{480, 330, 522, 350};
+
+enum class Accepts { letters, digits, any };
+
+// A text field of the form: where it sits, what it takes and how it is checked.
+struct TextField {
+    FormStep step = FormStep::name;
+    std::string ObserverProfile::*member = nullptr;
+    int box_x1 = 0;
+    int box_y1 = 0;
+    int box_x2 = 0;
+    int box_y2 = 0;
+    int text_x = 0;
+    int text_y = 0;
+    std::string_view placeholder;
+    std::size_t max_length = 0;
+    Accepts accepts = Accepts::any;
+    std::size_t min_length = 0;
+    std::string_view message_en;
+    std::string_view message_fr;
+    int message_x = 145;
+    bool optional = false; // accepted by Enter or Esc; left untouched it gives a blank
+};
+
+using P = ObserverProfile;
+
+constexpr std::array<TextField, 13> text_fields = {{
+    {FormStep::name, &P::name, 90, 135, 310, 150, 95, 140, "_", 26, Accepts::letters, 4,
+     "Please Fill your NAME !", "ENTREZ VOTRE NOM S.V.P !", 95},
+    {FormStep::first_name, &P::first_name, 140, 155, 310, 170, 145, 160, "_", 21, Accepts::letters,
+     2, "FIRST NAME Please !", "PRENOM S.V.P !"},
+    {FormStep::country, &P::country, 140, 175, 310, 190, 145, 180, "_", 21, Accepts::letters, 3,
+     "COUNTRY Please !", "PAYS S.V.P !"},
+    {FormStep::city, &P::city, 140, 195, 310, 210, 145, 200, "_", 21, Accepts::letters, 3,
+     "CITY Please !", "Ville S.V.P !"},
+    {FormStep::longitude,
+     &P::longitude_entry,
+     140,
+     215,
+     208,
+     230,
+     145,
+     220,
+     "_D.MMSS",
+     8,
+     Accepts::digits,
+     0,
+     {},
+     {}},
+    {FormStep::latitude,
+     &P::latitude_entry,
+     140,
+     235,
+     200,
+     250,
+     145,
+     240,
+     "_D.MMSS",
+     7,
+     Accepts::digits,
+     0,
+     {},
+     {}},
+    {FormStep::frequency,
+     &P::frequency,
+     140,
+     255,
+     310,
+     270,
+     145,
+     260,
+     "_",
+     21,
+     Accepts::any,
+     0,
+     {},
+     {},
+     145,
+     true},
+    {FormStep::antenna,
+     &P::antenna,
+     140,
+     275,
+     310,
+     290,
+     145,
+     280,
+     "_",
+     21,
+     Accepts::any,
+     0,
+     {},
+     {},
+     145,
+     true},
+    {FormStep::azimuth,
+     &P::azimuth,
+     160,
+     295,
+     190,
+     310,
+     165,
+     300,
+     "_DD",
+     3,
+     Accepts::digits,
+     0,
+     {},
+     {},
+     145,
+     true},
+    {FormStep::elevation,
+     &P::elevation,
+     230,
+     295,
+     255,
+     310,
+     235,
+     300,
+     "_D",
+     2,
+     Accepts::digits,
+     0,
+     {},
+     {},
+     145,
+     true},
+    {FormStep::preamplifier,
+     &P::preamplifier,
+     140,
+     315,
+     310,
+     330,
+     145,
+     320,
+     "_",
+     21,
+     Accepts::any,
+     0,
+     {},
+     {},
+     145,
+     true},
+    {FormStep::receiver,
+     &P::receiver,
+     140,
+     335,
+     450,
+     350,
+     145,
+     340,
+     "_",
+     38,
+     Accepts::any,
+     0,
+     {},
+     {},
+     145,
+     true},
+    {FormStep::computer,
+     &P::remarks,
+     460,
+     135,
+     600,
+     150,
+     465,
+     140,
+     "_",
+     21,
+     Accepts::any,
+     0,
+     {},
+     {},
+     145,
+     true},
+}};
+
+const TextField* text_field(FormStep step) {
+    for (const TextField& field : text_fields) {
+        if (field.step == step) {
+            return &field;
+        }
+    }
+    return nullptr;
 }
+
+struct Label {
+    int x = 0;
+    int y = 0;
+    std::string_view en;
+    std::string_view fr;
+};
+
+constexpr std::array<Label, 18> labels = {{
+    {40, 140, "NAME :", "NOM  : "},
+    {330, 140, "Computer (Model):", "Ordinateur (Type): "},
+    {40, 160, "FIRST NAME :", "PRENOM     : "},
+    {40, 180, "COUNTRY    :", "PAYS       : "},
+    {40, 200, "CITY       :", "VILLE      : "},
+    {40, 220, "LONGITUDE  : ", "LONGITUDE  : "},
+    {40, 220, "LONGITUDE  : DD.MMSS", "LONGITUDE  : DD.MMSS"},
+    {40, 240, "LATITUDE   : ", "LATITUDE   : "},
+    {40, 240, "LATITUDE   : DD.MMSS", "LATITUDE   : DD.MMSS"},
+    {40, 260, "FREQUENCY  :", "FREQUENCE  : "},
+    {40, 280, "ANTENNA    :", "ANTENNE    : "},
+    {40, 300, "DIRECTION  :", "ORIENTATION: "},
+    {140, 300, "AZ", "AZ"},
+    {220, 300, "H", "H"},
+    {40, 320, "PRE-AMPLI. :", "PRE-AMPLI. :"},
+    {40, 340, "RECEIVER   :", "RECEPTEUR  : "},
+    {210, 220, "E", "E"},
+    {260, 220, "W", "O"},
+}};
+
+bool french(const StationState& st) {
+    return st.language == "FR";
+}
+
+// The text in the operator's language, as code page 437.
+std::string text_for(const StationState& st, std::string_view en, std::string_view fr) {
+    return host::cp437(french(st) ? fr : en);
+}
+
+host::Screen& screen_of(StationState& st) {
+    return st.platform->screen;
+}
+
+void fill_area(StationState& st, int x1, int y1, int x2, int y2, int color) {
+    host::set_fill_color(screen_of(st), color);
+    host::bar(screen_of(st), x1, y1, x2, y2);
+}
+
+void draw_text(StationState& st, int x, int y, std::string_view cp437_text, int color = 0) {
+    host::set_color(screen_of(st), color);
+    host::out_text_xy(screen_of(st), x, y, cp437_text);
+}
+
+void clear_help_band(StationState& st) {
+    fill_area(st, 40, 105, 600, 120, 15);
+}
+
+void show_help(StationState& st, std::string_view en, std::string_view fr) {
+    clear_help_band(st);
+    draw_text(st, 45, 110, text_for(st, en, fr));
+}
+
+void clear_box(StationState& st, const TextField& field) {
+    fill_area(st, field.box_x1, field.box_y1, field.box_x2, field.box_y2, 14);
+}
+
+void draw_buffer(StationState& st, const ObserverForm& form, const TextField& field) {
+    draw_text(st, field.text_x, field.text_y, form.buffer);
+}
+
+// A circular hemisphere marker, white, with the dot when selected.
+void draw_marker(StationState& st, int x, int y, bool selected) {
+    host::Screen& screen = screen_of(st);
+    host::set_color(screen, 15);
+    host::circle(screen, x, y, 5);
+    host::set_fill_color(screen, 15);
+    host::flood_fill(screen, x, y, 15);
+    if (selected) {
+        host::set_color(screen, 0);
+        host::circle(screen, x, y, 2);
+        host::set_fill_color(screen, 0);
+        host::flood_fill(screen, x + 1, y + 1, 0);
+    }
+}
+
+// Empties a marker again: the white fill covers its dot.
+void refill_marker(StationState& st, int fill_x, int fill_y) {
+    host::set_fill_color(screen_of(st), 15);
+    host::flood_fill(screen_of(st), fill_x, fill_y, 15);
+}
+
+void put_dot(StationState& st, int x, int y) {
+    host::Screen& screen = screen_of(st);
+    host::set_color(screen, 0);
+    host::circle(screen, x, y, 2);
+    host::set_fill_color(screen, 0);
+    host::flood_fill(screen, x + 1, y + 1, 0);
+}
+
+void draw_save_button(StationState& st, bool prompting) {
+    host::put_image(screen_of(st), 480, 330, st.buttons.big_up);
+    draw_text(st, 486, 337, "S", prompting ? 4 : 8);
+    draw_text(st, 486, 337, " AVE", prompting ? 15 : 8);
+}
+
+void draw_form(StationState& st) {
+    fill_area(st, 30, 100, 608, 356, 9);
+    clear_help_band(st);
+    draw_text(st, 45, 110, text_for(st, "Help line", "Ligne d'Aide"));
+    draw_text(
+        st, 200, 110,
+        text_for(st, "Please fill the form below", "Entrez les renseignements suivants S.V.P"));
+    // Boxes first: the longitude and latitude labels leave their format inside the box.
+    for (const TextField& field : text_fields) {
+        clear_box(st, field);
+    }
+    for (const Label& label : labels) {
+        draw_text(st, label.x, label.y, text_for(st, label.en, label.fr));
+    }
+    draw_text(st, 210, 240, "N");
+    draw_text(st, 260, 240, "S");
+    draw_marker(st, 230, 223, true);
+    draw_marker(st, 280, 223, false);
+    draw_marker(st, 230, 243, true);
+    draw_marker(st, 280, 243, false);
+    draw_text(st, 165, 300, "DDD");
+    draw_text(st, 235, 300, "DD");
+    draw_save_button(st, false);
+    host::put_image(screen_of(st), 550, 330, st.buttons.big_up);
+    draw_text(st, 553, 337, "R", 4);
+    draw_text(st, 553, 337, " eset", 15);
+}
+
+bool accepts_character(const TextField& field, std::uint8_t key) {
+    switch (field.accepts) {
+    case Accepts::letters:
+        return key == ' ' || (key >= 65 && key <= 166);
+    case Accepts::digits:
+        return key >= 46 && key <= 57;
+    case Accepts::any:
+        return key != key_backspace && key != key_enter && key != key_escape && key != key_restart;
+    }
+    return false;
+}
+
+// Puts the field's placeholder in the empty box.
+void open_text_field(StationState& st, ObserverForm& form, FormStep step) {
+    form.step = step;
+    const TextField& field = *text_field(step);
+    form.buffer = std::string(field.placeholder);
+    form.typing_started = false;
+    clear_box(st, field);
+    draw_buffer(st, form, field);
+}
+
+void open_step(StationState& st, ObserverForm& form, FormStep step) {
+    switch (step) {
+    case FormStep::first_name:
+    case FormStep::country:
+    case FormStep::city:
+    case FormStep::longitude:
+        show_help(st, "Help line", "Ligne d'Aide");
+        open_text_field(st, form, step);
+        return;
+    case FormStep::east_west:
+        form.step = step;
+        st.observer.longitude_sign = "-";
+        show_help(st, "Press <E> KEY or <W> KEY to choice East or west of Greenwich",
+                  "Pressez Touche <E> ou <W> pour choisir Est ou Ouest de Greenwich");
+        return;
+    case FormStep::latitude:
+        fill_area(st, 310, 215, 608, 230, 9);
+        open_text_field(st, form, step);
+        return;
+    case FormStep::north_south:
+        form.step = step;
+        st.observer.latitude_sign = "+";
+        show_help(st, "Press <N> KEY or <S> KEY to choice North or South Latitude",
+                  "Pressez Touche <N> ou <S> pour choisir Nord ou Sud Latitude");
+        return;
+    case FormStep::frequency:
+        fill_area(st, 310, 235, 608, 250, 9);
+        show_help(st, "Help line            What frequency you use ? ",
+                  "Ligne d'Aide      Quelle Frequence utilisez vous ?");
+        open_text_field(st, form, step);
+        return;
+    case FormStep::antenna:
+        show_help(st, "Help line            What Antenna type you use ? ",
+                  "Ligne d'Aide      Quelle Type d'Antenne utilisez vous ?");
+        open_text_field(st, form, step);
+        return;
+    case FormStep::azimuth:
+        show_help(st, "ASTRONOMICAL (South=180°) Azimut of your antenna format DDD (0-360°)",
+                  "Azimut ASTRONOMIQUE (sud=180°) de votre antenne format DDD (0-360°)");
+        open_text_field(st, form, step);
+        return;
+    case FormStep::elevation:
+        show_help(st, "Enter the elevation of your antenna format DD (0-90°)",
+                  "Entrez la hauteur (élévation) de votre antenne format DD (0-90°)");
+        open_text_field(st, form, step);
+        return;
+    case FormStep::preamplifier:
+        show_help(st, "Help line            You use an RF masthead preamplifier ? ",
+                  "Ligne d'Aide      Utilisez vous un Pré-Amplificateur d'antenne ?");
+        open_text_field(st, form, step);
+        return;
+    case FormStep::receiver:
+        show_help(st, "Help line            what is the type of your receiver ? ",
+                  "Ligne d'Aide      Quel est le nom (type) de votre recepteur ?");
+        open_text_field(st, form, step);
+        return;
+    case FormStep::computer:
+        show_help(st, " What you computer type you use (486, Pentium, Laptop...) ? ",
+                  " Sur quel type d'ordinateur fonctionne Noctil v 8.2-486, Pentium...?");
+        open_text_field(st, form, step);
+        return;
+    case FormStep::save_prompt:
+        form.step = step;
+        draw_save_button(st, true);
+        show_help(st, "Click on 'Save' button or press <Alt>+<S> Keys",
+                  "Cliquez sur le bouton 'SAVE' ou pressez <Alt>+<S>");
+        return;
+    case FormStep::name:
+    case FormStep::saved:
+        return;
+    }
+}
+
+FormStep next_step(FormStep step) {
+    return static_cast<FormStep>(static_cast<int>(step) + 1);
+}
+
+// A refused entry: the box empties, "_" waits for new typing and the message says why.
+void refuse_entry(StationState& st, ObserverForm& form, const TextField& field,
+                  std::string_view message_en, std::string_view message_fr) {
+    beep(st);
+    clear_box(st, field);
+    form.buffer = "_";
+    form.typing_started = false;
+    clear_help_band(st);
+    draw_text(st, field.message_x, 110, text_for(st, message_en, message_fr));
+}
+
+void type_character(StationState& st, ObserverForm& form, const TextField& field,
+                    std::uint8_t key) {
+    if (!form.typing_started) {
+        form.buffer.clear();
+        clear_box(st, field);
+        form.typing_started = true;
+    }
+    if (form.buffer.size() >= field.max_length) {
+        beep(st);
+        if (field.step == FormStep::azimuth || field.step == FormStep::elevation) {
+            clear_box(st, field);
+            draw_buffer(st, form, field);
+        }
+        return;
+    }
+    form.buffer += static_cast<char>(key);
+    draw_buffer(st, form, field);
+    // The point after the degrees comes by itself.
+    const std::size_t degree_digits = field.step == FormStep::longitude  ? 3
+                                      : field.step == FormStep::latitude ? 2
+                                                                         : 0;
+    if (degree_digits != 0 && form.buffer.size() == degree_digits) {
+        form.buffer += '.';
+        draw_buffer(st, form, field);
+    }
+}
+
+void accept_position(StationState& st, ObserverForm& form, const TextField& field) {
+    st.observer.*field.member = form.buffer;
+    const bool longitude = field.step == FormStep::longitude;
+    const std::string_view point_en = "ERROR the point is placed automatically !";
+    const std::string_view point_fr = "ERREUR le point se place automatiquement !";
+    if (form.buffer.find('.') == std::string::npos) {
+        if (longitude) {
+            refuse_entry(st, form, field, "ERROR please input DDD MM SS",
+                         "ERREUR vous devez entrer DDD MM et SS");
+        } else {
+            refuse_entry(st, form, field, "ERROR ", "ERREUR");
+        }
+    } else if (form.buffer.find("..") != std::string::npos) {
+        refuse_entry(st, form, field, point_en, point_fr);
+    } else if (form.buffer.size() != field.max_length || !form.typing_started) {
+        if (longitude) {
+            refuse_entry(st, form, field, "ERROR please input DDD MM SS",
+                         "ERREUR vous devez entrer DDD MM et SS");
+        } else {
+            refuse_entry(st, form, field, "ERROR enter the latitude xith DD.MMSS format",
+                         "ERREUR entrez la latitude au format DD.MMSS");
+        }
+    } else {
+        open_step(st, form, next_step(field.step));
+    }
+}
+
+void accept_text(StationState& st, ObserverForm& form, const TextField& field) {
+    if (field.optional) {
+        // Left as it opened (or emptied): the file gets a single blank.
+        if (form.buffer == field.placeholder || form.buffer.empty()) {
+            clear_box(st, field);
+            st.observer.*field.member = " ";
+        } else {
+            st.observer.*field.member = form.buffer;
+        }
+        open_step(st, form, next_step(field.step));
+        return;
+    }
+    if (form.buffer.size() < field.min_length) {
+        refuse_entry(st, form, field, field.message_en, field.message_fr);
+        return;
+    }
+    st.observer.*field.member = form.buffer;
+    open_step(st, form, next_step(field.step));
+}
+
+void handle_text_key(StationState& st, ObserverForm& form, const TextField& field,
+                     std::uint8_t key) {
+    if (key == key_restart && field.step != FormStep::name) {
+        open_observer_form(st, form);
+    } else if (key == key_backspace) {
+        clear_box(st, field);
+        if (!form.buffer.empty()) {
+            form.buffer.pop_back();
+        }
+        draw_buffer(st, form, field);
+    } else if (key == key_enter || (key == key_escape && field.optional)) {
+        if (field.step == FormStep::longitude || field.step == FormStep::latitude) {
+            accept_position(st, form, field);
+        } else {
+            accept_text(st, form, field);
+        }
+    } else if (accepts_character(field, key)) {
+        type_character(st, form, field, key);
+    }
+}
+
+void handle_east_west_key(StationState& st, ObserverForm& form, std::uint8_t key) {
+    const bool west = french(st) ? (key == 'O' || key == 'o') : (key == 'W' || key == 'w');
+    if (key == key_restart) {
+        open_observer_form(st, form);
+    } else if (key == key_enter) {
+        open_step(st, form, FormStep::latitude);
+    } else if (key == 'E' || key == 'e') {
+        st.observer.longitude_sign = "-";
+        refill_marker(st, 281, 224);
+        put_dot(st, 230, 223);
+    } else if (west) {
+        st.observer.longitude_sign = "+";
+        refill_marker(st, 231, 225);
+        put_dot(st, 280, 223);
+    }
+}
+
+void handle_north_south_key(StationState& st, ObserverForm& form, std::uint8_t key) {
+    if (key == key_restart) {
+        open_observer_form(st, form);
+    } else if (key == key_enter) {
+        open_step(st, form, FormStep::frequency);
+    } else if (key == 'N' || key == 'n') {
+        st.observer.latitude_sign = "+";
+        refill_marker(st, 281, 244);
+        put_dot(st, 230, 243);
+    } else if (key == 'S' || key == 's') {
+        st.observer.latitude_sign = "-";
+        refill_marker(st, 231, 244);
+        put_dot(st, 280, 243);
+    }
+}
+
+void save_form(StationState& st, ObserverForm& form) {
+    write_observer_profile(st);
+    fill_area(st, 30, 100, 608, 356, 7);
+    form.step = FormStep::saved;
+}
+
+} // namespace
+
+void open_observer_form(StationState& st, ObserverForm& form) {
+    draw_form(st);
+    form.step = FormStep::name;
+    form.buffer = "_";
+    form.typing_started = false;
+    draw_buffer(st, form, *text_field(FormStep::name));
+}
+
+void handle_form_key(StationState& st, ObserverForm& form, std::uint8_t key) {
+    switch (form.step) {
+    case FormStep::east_west:
+        handle_east_west_key(st, form, key);
+        return;
+    case FormStep::north_south:
+        handle_north_south_key(st, form, key);
+        return;
+    case FormStep::save_prompt:
+        if (key == key_restart) {
+            open_observer_form(st, form);
+        } else if (key == key_save) {
+            save_form(st, form);
+        } else {
+            open_step(st, form, FormStep::save_prompt);
+        }
+        return;
+    case FormStep::saved:
+        return;
+    default:
+        handle_text_key(st, form, *text_field(form.step), key);
+        return;
+    }
+}
+
+void handle_form_click(StationState& st, ObserverForm& form, const host::PointerState& pointer) {
+    if (form.step == FormStep::save_prompt && clicked(pointer, save_button_box)) {
+        save_form(st, form);
+    }
+}
+
+void run_observer_form(StationState& st) {
+    ObserverForm form;
+    hide_pointer(st);
+    open_observer_form(st, form);
+    show_pointer(st);
+    while (form.step != FormStep::saved) {
+        if (key_waiting(st)) {
+            const std::uint8_t key = read_key_byte(st);
+            hide_pointer(st);
+            handle_form_key(st, form, key);
+            show_pointer(st);
+            continue;
+        }
+        if (form.step == FormStep::save_prompt) {
+            poll_pointer(st);
+            if (clicked(st.pointer, save_button_box)) {
+                hide_pointer(st);
+                handle_form_click(st, form, st.pointer);
+                show_pointer(st);
+                // Wait for the button to be let go, so the screen below does not take the click.
+                while (st.pointer.buttons != 0) {
+                    pause_ms(st, 10);
+                    poll_pointer(st);
+                }
+                continue;
+            }
+        }
+        pause_ms(st, 10);
+    }
+}
+
 } // namespace station

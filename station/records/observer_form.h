@@ -3,9 +3,46 @@
 
 #include "station/core/station_state.h"
 
+#include <cstdint>
+#include <string>
+
 namespace station {
 
 // Runs the form until the operator saves; OBSERVER.CFG has then been rewritten.
 void run_observer_form(StationState& st);
+
+// Where the form stands: the field being filled, the save prompt, or done.
+enum class FormStep {
+    name,
+    first_name,
+    country,
+    city,
+    longitude,
+    east_west,
+    latitude,
+    north_south,
+    frequency,
+    antenna,
+    azimuth,
+    elevation,
+    preamplifier,
+    receiver,
+    computer,
+    save_prompt,
+    saved,
+};
+
+struct ObserverForm {
+    FormStep step = FormStep::name;
+    std::string buffer;          // the field being typed, or its placeholder
+    bool typing_started = false; // the first accepted character replaced the placeholder
+};
+
+// Draws the form over the main screen and opens the name field (also the restart key's target).
+void open_observer_form(StationState& st, ObserverForm& form);
+// One byte from the keyboard, as the field or prompt in progress takes it.
+void handle_form_key(StationState& st, ObserverForm& form, std::uint8_t key);
+// A click on the SAVE button: saves at the save prompt, ignored before it.
+void handle_form_click(StationState& st, ObserverForm& form, const host::PointerState& pointer);
 
 } // namespace station

@@ -1,10 +1,51 @@
-// Placeholder bodies until this concern is built; each throws when reached.
 #include "station/records/report_block.h"
-#include <stdexcept>
+
+#include "station/records/number_text.h"
+#include "station/records/observer_profile.h"
+
 namespace station {
-void write_observer_block(StationState& st, host::TextWriter& table) {
-    (void)st;
-    (void)table;
-    throw std::logic_error("not built yet: write_observer_block");
+
+std::string pad_degrees(std::string& stored_degrees) {
+    const int degrees = integer_from_text(stored_degrees);
+    stored_degrees = std::to_string(degrees);
+    if (degrees < 100) {
+        stored_degrees = "0" + stored_degrees;
+    }
+    if (degrees < 10) {
+        stored_degrees = "0" + stored_degrees;
+    }
+    return stored_degrees;
 }
+
+std::array<std::string, observer_block_line_count> observer_block_lines(ObserverProfile& p) {
+    // The degrees are padded in the order the lines are written: longitude, then latitude.
+    std::string longitude = "[LONGITUDE]" + pad_degrees(p.longitude_degrees) + degree_sign +
+                            p.longitude_minutes + p.longitude_seconds +
+                            (p.longitude_sign == "-" ? " E" : " W");
+    std::string latitude = "[LATITUDE]" + pad_degrees(p.latitude_degrees) + degree_sign +
+                           p.latitude_minutes + p.latitude_seconds +
+                           (p.latitude_sign == "-" ? " S" : " N");
+    return {
+        "[OBSERVER]" + p.first_name + " " + p.name,
+        "[COUNTRY]" + p.country,
+        "[CITY]" + p.city,
+        std::move(longitude),
+        std::move(latitude),
+        "[FREQUENCY]" + p.frequency,
+        "[ANTENNA]" + p.antenna,
+        "[AZIMUT ANTENNA]" + p.azimuth,
+        "[ELEVATION ANTENNA]" + p.elevation,
+        "[PRE-AMPLIFIER]" + p.preamplifier,
+        "[RECEIVER]" + p.receiver,
+        "[OBSERVING METHOD]" + std::string(observing_method),
+        "[REMARKS]" + p.remarks,
+    };
+}
+
+void write_observer_block(StationState& st, host::TextWriter& table) {
+    for (const std::string& line : observer_block_lines(st.observer)) {
+        host::write_line(table, line);
+    }
+}
+
 } // namespace station

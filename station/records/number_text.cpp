@@ -1,0 +1,112 @@
+#include "station/records/number_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace station {
+
+namespace {
+
+std::string_view skip_blanks(std::string_view text) {
+    std::size_t start = 0;
+    while (start < text.size() && text[start] == ' ') {
+        ++start;
+    }
+    return text.substr(start);
+}
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Length of the run of digits starting at pos.
+std::size_t digit_run(std::string_view text, std::size_t pos) {
+    std::size_t end = pos;
+    while (end < text.size() && is_digit(text[end])) {
+        ++end;
+    }
+    return end - pos;
+}
+
+} // namespace
+
+int integer_from_text(std::string_view text) {
+    const std::string_view number = skip_blanks(text);
+    std::size_t pos = 0;
+    if (pos < number.size() && (number[pos] == '+' || number[pos] == '-')) {
+        ++pos;
+    }
+    const std::size_t digits = digit_run(number, pos);
+    if (digits == 0 || pos + digits != number.size()) {
+        return 0;
+    }
+    // from_chars takes no '+'.
+    const std::string_view body = number[0] == '+' ? number.substr(1) : number;
+    int value = 0;
+    const auto [end, error] = std::from_chars(body.data(), body.data() + body.size(), value);
+    if (error != std::errc{} || end != body.data() + body.size()) {
+        return 0;
+    }
+    return value;
+}
+
+double real_from_text(std::string_view text) {
+    const std::string_view number = skip_blanks(text);
+    std::size_t pos = 0;
+    if (pos < number.size() && (number[pos] == '+' || number[pos] == '-')) {
+        ++pos;
+    }
+    const std::size_t whole = digit_run(number, pos);
+    if (whole == 0) {
+        return 0;
+    }
+    pos += whole;
+    if (pos < number.size() && number[pos] == '.') {
+        pos += 1 + digit_run(number, pos + 1);
+    }
+    if (pos < number.size() && (number[pos] == 'e' || number[pos] == 'E')) {
+        std::size_t exponent = pos + 1;
+        if (exponent < number.size() && (number[exponent] == '+' || number[exponent] == '-')) {
+            ++exponent;
+        }
+        const std::size_t exponent_digits = digit_run(number, exponent);
+        if (exponent_digits == 0) {
+            return 0;
+        }
+        pos = exponent + exponent_digits;
+    }
+    if (pos != number.size()) {
+        return 0;
+    }
+    const std::string_view body = number[0] == '+' ? number.substr(1) : number;
+    double value = 0;
+    const auto [end, error] = std::from_chars(body.data(), body.data() + body.size(), value);
+    if (error != std::errc{} || end != body.data() + body.size() || !std::isfinite(value)) {
+        return 0;
+    }
+    return value;
+}
+
+long round_half_away(double value) {
+    const double rounded = std::round(value);
+    if (!(rounded > static_cast<double>(std::numeric_limits<long>::min()) &&
+          rounded < static_cast<double>(std::numeric_limits<long>::max()))) {
+        return rounded > 0 ? std::numeric_limits<long>::max() : std::numeric_limits<long>::min();
+    }
+    return static_cast<long>(rounded);
+}
+
+std::string rounded_text(double value) {
+    if (!std::isfinite(value)) {
+        return "0";
+    }
+    // Adding 0.0 turns a rounded -0 into 0, so "-0" is never written.
+    const double rounded = std::round(value) + 0.0;
+    char text[400];
+    const int length = std::snprintf(text, sizeof text, "%.0f", rounded);
+    return std::string(text, static_cast<std::size_t>(length > 0 ? length : 0));
+}
+
+} // namespace station

@@ -1,0 +1,21 @@
+// Numbers read from and written into the station's text files, the way its text input
+// converts them: leading blanks skipped, anything that is not a whole number gives 0.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace station {
+
+// A decimal integer after leading blanks; 0 when the text is not one (or does not fit an int).
+int integer_from_text(std::string_view text);
+// A decimal number (digits, optional fraction and exponent) after leading blanks; 0 when the
+// text is not one or is out of range.
+double real_from_text(std::string_view text);
+// The value rounded to the nearest integer, halves away from zero, in decimal ("0" when it
+// is not finite).
+std::string rounded_text(double value);
+// Rounds to the nearest integer, halves away from zero.
+long round_half_away(double value);
+
+} // namespace station
