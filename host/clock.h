@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace host {
 
@@ -32,12 +34,36 @@ struct Clock {
     std::int64_t real_start_us = 0;         // monotonic time when the virtual clock started
 };
 
+// A civil date and time broken down, with the day of the week.
+struct CivilTime {
+    DosDate date;
+    DosTime time;
+};
+
+// "YYYY-MM-DDTHH:MM:SS" as seconds since 1970 read as if UTC; nothing when the text has
+// another form or names no real date or time.
+std::optional<std::int64_t> parse_civil_time(std::string_view text);
+// Seconds since 1970 (read as if UTC) broken down into date and time.
+CivilTime civil_from_epoch_s(std::int64_t epoch_s);
+
+// Starts the virtual clock at a civil time; fast runs it without real-time pacing.
+void start_virtual_clock(Clock& clock, std::int64_t start_epoch_s, bool fast);
+
 DosDate get_date(Platform& platform);
 DosTime get_time(Platform& platform);
+// The station clock's civil time in microseconds since 1970 read as if UTC: local time
+// (UT with --utc) or the virtual clock.
+std::int64_t civil_time_us(Platform& platform);
 
 // Microseconds on a clock that never jumps: real monotonic time, or the virtual clock.
 std::int64_t monotonic_us(Platform& platform);
 // Lets simulated time pass (virtual clock) or sleeps until that time (real clock).
 void wait_until_us(Platform& platform, std::int64_t monotonic_deadline_us);
+// A poll that found no input: one millisecond of simulated time, so that a program waiting
+// for a key sees time pass on the virtual clock. Nothing on the real clock.
+void note_idle_poll(Platform& platform);
+
+// The host's monotonic clock in microseconds.
+std::int64_t real_monotonic_us();
 
 } // namespace host
