@@ -1,95 +1,609 @@
-// Placeholder bodies until this concern is built; each throws when reached.
 #include "host/dos_files.h"
-#include <stdexcept>
+
+#include "host/cp437.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
 namespace host {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t max_text_line = 255;
+// A text file larger than this is not one of the station's files (a device, a mistake).
+constexpr std::size_t max_text_file_bytes = 64u << 20;
+constexpr char dos_end_of_file = 0x1A;
+
+bool parent_missing(const fs::path& path) {
+    const fs::path parent = path.parent_path();
+    std::error_code error;
+    return !parent.empty() && !fs::is_directory(parent, error);
+}
+
+int dos_code_for_errno(int err, const fs::path& path, bool writing) {
+    switch (err) {
+    case ENOENT:
+        return parent_missing(path) ? dos_path_not_found : dos_file_not_found;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+        return dos_path_not_found;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+    case EEXIST:
+        return dos_access_denied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return dos_disk_write_error;
+    default:
+        return writing ? dos_disk_write_error : dos_disk_read_error;
+    }
+}
+
+[[noreturn]] void fail(int err, const fs::path& path, bool writing) {
+    throw DosError(dos_code_for_errno(err, path, writing), path.string(), std::strerror(err));
+}
+
+char fold(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool same_name_ignoring_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return fold(x) == fold(y); });
+}
+
+// Host file names are UTF-8; DOS names are code page 437.
+std::string host_name_of(std::string_view dos_name) {
+    const bool ascii = std::all_of(dos_name.begin(), dos_name.end(),
+                                   [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return ascii ? std::string(dos_name) : utf8_from_cp437(dos_name);
+}
+
+// The entry of `folder` spelt like `name` in any letter case: the exact spelling when it
+// exists, else the first match in name order, else nothing.
+std::optional<std::string> find_entry(const fs::path& folder, const std::string& name) {
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(folder / name, error))) {
+        return name;
+    }
+    std::optional<std::string> found;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string entry = it->path().filename().string();
+        if (same_name_ignoring_case(entry, name) && (!found || entry < *found)) {
+            found = entry;
+        }
+    }
+    return found;
+}
+
+bool is_line_end(char c) {
+    return c == '\r' || c == '\n';
+}
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// Moves past one line end (CR LF, CR or LF) when the reader stands on one.
+void pass_line_end(TextReader& reader) {
+    if (reader.pos >= reader.data.size() || !is_line_end(reader.data[reader.pos])) {
+        return;
+    }
+    const bool cr = reader.data[reader.pos] == '\r';
+    ++reader.pos;
+    if (cr && reader.pos < reader.data.size() && reader.data[reader.pos] == '\n') {
+        ++reader.pos;
+    }
+    ++reader.line_number;
+}
+
+void skip_rest_of_line(TextReader& reader) {
+    while (reader.pos < reader.data.size() && !is_line_end(reader.data[reader.pos])) {
+        ++reader.pos;
+    }
+    pass_line_end(reader);
+}
+
+// The next number's text: blanks, tabs and line ends are skipped first; empty at the end.
+std::string_view next_number_text(TextReader& reader, int& line_number) {
+    while (reader.pos < reader.data.size()) {
+        const char c = reader.data[reader.pos];
+        if (is_blank(c)) {
+            ++reader.pos;
+        } else if (is_line_end(c)) {
+            pass_line_end(reader);
+        } else {
+            break;
+        }
+    }
+    line_number = reader.line_number;
+    const std::size_t start = reader.pos;
+    while (reader.pos < reader.data.size() && !is_blank(reader.data[reader.pos]) &&
+           !is_line_end(reader.data[reader.pos])) {
+        ++reader.pos;
+    }
+    return std::string_view(reader.data).substr(start, reader.pos - start);
+}
+
+[[noreturn]] void fail_number(const TextReader& reader, int line_number, std::string_view text) {
+    std::string shown;
+    for (char c : text.substr(0, 20)) {
+        const auto byte = static_cast<unsigned char>(c);
+        shown += byte >= 0x20 && byte < 0x7F ? c : '?';
+    }
+    if (text.size() > 20) {
+        shown += "...";
+    }
+    throw DosError(dos_invalid_numeric_format, reader.host_path,
+                   "line " + std::to_string(line_number) + ": \"" + shown + "\" is not a number");
+}
+
+bool all_digits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// sign, digits with an optional decimal point (a digit on at least one side), optional
+// exponent: the numbers Pascal's text input accepts, without locale and without inf/nan.
+bool is_real_text(std::string_view text) {
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        text.remove_prefix(1);
+    }
+    const std::size_t exponent_at = text.find_first_of("eE");
+    const std::string_view mantissa = text.substr(0, exponent_at);
+    const std::size_t point = mantissa.find('.');
+    const std::string_view whole = mantissa.substr(0, point);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : mantissa.substr(point + 1);
+    if ((whole.empty() && fraction.empty()) || (!whole.empty() && !all_digits(whole)) ||
+        (!fraction.empty() && !all_digits(fraction))) {
+        return false;
+    }
+    if (exponent_at == std::string_view::npos) {
+        return true;
+    }
+    std::string_view exponent = text.substr(exponent_at + 1);
+    if (!exponent.empty() && (exponent[0] == '+' || exponent[0] == '-')) {
+        exponent.remove_prefix(1);
+    }
+    return all_digits(exponent);
+}
+
+// Writes everything; the errno of the failure, or 0.
+int write_all(int fd, std::string_view content) {
+    while (!content.empty()) {
+        const ssize_t written = ::write(fd, content.data(), content.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written < 0) {
+            return errno;
+        }
+        if (written == 0) {
+            return ENOSPC;
+        }
+        content.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
+void fsync_folder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+mode_t new_file_mode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// A writer's file may be created or rewritten here: its folder exists, it is no folder, and
+// the folder accepts new files (the atomic replacement creates one beside it).
+void check_can_create(const fs::path& host_path) {
+    const fs::path folder =
+        host_path.parent_path().empty() ? fs::path(".") : host_path.parent_path();
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) {
+        throw DosError(dos_path_not_found, host_path.string(), "the folder does not exist");
+    }
+    if (fs::is_directory(host_path, error)) {
+        throw DosError(dos_access_denied, host_path.string(), "a folder has that name");
+    }
+    if (::access(folder.c_str(), W_OK) != 0) {
+        fail(errno, host_path, true);
+    }
+}
+
+void append_to_file(const std::string& host_path, std::string_view content) {
+    const int fd = ::open(host_path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0) {
+        fail(errno, host_path, true);
+    }
+    struct stat before {};
+    const bool size_known = ::fstat(fd, &before) == 0;
+    int err = write_all(fd, content);
+    if (err == 0 && ::fdatasync(fd) != 0) {
+        err = errno;
+    }
+    if (err != 0) {
+        // Leave the file as it was rather than with half a line at its end.
+        if (size_known && ::ftruncate(fd, before.st_size) != 0) {
+            err = errno;
+        }
+        ::close(fd);
+        fail(err, host_path, true);
+    }
+    if (::close(fd) != 0) {
+        fail(errno, host_path, true);
+    }
+}
+
+} // namespace
+
+DosError::DosError(int code_, std::string host_path_, std::string reason_)
+    : std::runtime_error("DOS error " + std::to_string(code_) + " (" +
+                         std::string(dos_error_meaning(code_)) + "): " + host_path_ + ": " +
+                         reason_),
+      code(code_), host_path(std::move(host_path_)), reason(std::move(reason_)) {}
+
 std::string_view dos_error_meaning(int code) {
-    (void)code;
-    throw std::logic_error("not built yet: dos_error_meaning");
+    switch (code) {
+    case 2:
+        return "File not found";
+    case 3:
+        return "Path not found";
+    case 4:
+        return "Too many open files";
+    case 5:
+        return "File access denied";
+    case 100:
+        return "Disk read error";
+    case 101:
+        return "Disk write error";
+    case 102:
+        return "File not assigned";
+    case 103:
+        return "File not open";
+    case 104:
+        return "File not open for input";
+    case 105:
+        return "File not open for output";
+    case 106:
+        return "Invalid numeric format";
+    default:
+        return "Unknown error";
+    }
 }
-std::filesystem::path map_dos_path(const DriveMap& drives, std::string_view dos_path) {
-    (void)drives;
-    (void)dos_path;
-    throw std::logic_error("not built yet: map_dos_path");
+
+fs::path choose_drive_c(std::string_view option_value) {
+    std::string folder(option_value);
+    if (folder.empty()) {
+        if (const char* variable = std::getenv("NOCTILV8_DRIVE_C"); variable && *variable) {
+            folder = variable;
+        } else if (const char* home = std::getenv("HOME"); home && *home) {
+            folder = home;
+        } else if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) {
+            folder = user->pw_dir;
+        } else {
+            folder = ".";
+        }
+    }
+    std::error_code error;
+    fs::path absolute = fs::absolute(folder, error);
+    return error ? fs::path(folder) : absolute.lexically_normal();
 }
+
+fs::path map_dos_path(const DriveMap& drives, std::string_view dos_path) {
+    if (dos_path.find('\0') != std::string_view::npos) {
+        throw DosError(dos_path_not_found, std::string(dos_path.substr(0, dos_path.find('\0'))),
+                       "the name holds a NUL byte");
+    }
+    std::string_view rest = dos_path;
+    fs::path result;
+    if (rest.size() >= 2 && rest[1] == ':') {
+        if (fold(rest[0]) != 'C') {
+            throw DosError(dos_path_not_found, std::string(dos_path),
+                           "only drive C: is mapped to a host folder");
+        }
+        // "c:name" is taken from the root of C:, the only directory of C: known here.
+        result = drives.drive_c;
+        rest.remove_prefix(2);
+    } else if (!rest.empty() && (rest[0] == '\\' || rest[0] == '/')) {
+        result = drives.drive_c;
+    } else {
+        std::error_code error;
+        result = fs::current_path(error);
+        if (error) {
+            throw DosError(dos_path_not_found, std::string(dos_path), error.message());
+        }
+    }
+
+    bool folder_exists = true;
+    while (!rest.empty()) {
+        const std::size_t separator = rest.find_first_of("\\/");
+        const std::string_view component = rest.substr(0, separator);
+        rest =
+            separator == std::string_view::npos ? std::string_view() : rest.substr(separator + 1);
+        if (component.empty() || component == ".") {
+            continue;
+        }
+        if (component == "..") {
+            result = result.parent_path();
+            continue;
+        }
+        const std::string name = host_name_of(component);
+        std::optional<std::string> found;
+        if (folder_exists) {
+            found = find_entry(result, name);
+        }
+        result /= found ? *found : name;
+        std::error_code error;
+        folder_exists = found && !rest.empty() && fs::is_directory(result, error);
+    }
+    return result;
+}
+
 bool dos_file_exists(const DriveMap& drives, std::string_view dos_path) {
-    (void)drives;
-    (void)dos_path;
-    throw std::logic_error("not built yet: dos_file_exists");
+    try {
+        std::error_code error;
+        return fs::is_regular_file(map_dos_path(drives, dos_path), error);
+    } catch (const DosError&) {
+        return false;
+    }
 }
+
 TextReader open_text_for_reading(const DriveMap& drives, std::string_view dos_path) {
-    (void)drives;
-    (void)dos_path;
-    throw std::logic_error("not built yet: open_text_for_reading");
+    TextReader reader;
+    const fs::path host_path = map_dos_path(drives, dos_path);
+    reader.host_path = host_path.string();
+    const int fd = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        fail(errno, host_path, false);
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        fail(EISDIR, host_path, false);
+    }
+    char chunk[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            const int err = errno;
+            ::close(fd);
+            fail(err, host_path, false);
+        }
+        if (got == 0) {
+            break;
+        }
+        reader.data.append(chunk, static_cast<std::size_t>(got));
+        if (reader.data.size() > max_text_file_bytes) {
+            ::close(fd);
+            throw DosError(dos_disk_read_error, reader.host_path,
+                           "larger than any text file of the programs (64 MiB)");
+        }
+    }
+    ::close(fd);
+    if (const std::size_t end = reader.data.find(dos_end_of_file); end != std::string::npos) {
+        reader.data.resize(end);
+    }
+    return reader;
 }
+
 bool at_end_of_file(const TextReader& reader) {
-    (void)reader;
-    throw std::logic_error("not built yet: at_end_of_file");
+    return reader.pos >= reader.data.size();
 }
+
 std::string read_text_line(TextReader& reader) {
-    (void)reader;
-    throw std::logic_error("not built yet: read_text_line");
+    const std::size_t start = std::min(reader.pos, reader.data.size());
+    std::size_t end = start;
+    while (end < reader.data.size() && !is_line_end(reader.data[end])) {
+        ++end;
+    }
+    reader.pos = end;
+    pass_line_end(reader);
+    return reader.data.substr(start, std::min(end - start, max_text_line));
 }
+
 long read_integer(TextReader& reader) {
-    (void)reader;
-    throw std::logic_error("not built yet: read_integer");
+    int line_number = 0;
+    const std::string_view text = next_number_text(reader, line_number);
+    if (text.empty()) {
+        return 0;
+    }
+    const std::string number(text);
+    skip_rest_of_line(reader);
+    std::string_view digits = number;
+    if (digits[0] == '+') {
+        digits.remove_prefix(1);
+    }
+    long value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (digits.empty() || digits[0] == '+' || error != std::errc() ||
+        end != digits.data() + digits.size()) {
+        fail_number(reader, line_number, number);
+    }
+    return value;
 }
+
 double read_real(TextReader& reader) {
-    (void)reader;
-    throw std::logic_error("not built yet: read_real");
+    int line_number = 0;
+    const std::string_view text = next_number_text(reader, line_number);
+    if (text.empty()) {
+        return 0;
+    }
+    const std::string number(text);
+    skip_rest_of_line(reader);
+    if (!is_real_text(number)) {
+        fail_number(reader, line_number, number);
+    }
+    std::string_view unsigned_text = number;
+    const bool negative = unsigned_text[0] == '-';
+    if (unsigned_text[0] == '+' || unsigned_text[0] == '-') {
+        unsigned_text.remove_prefix(1);
+    }
+    double value = 0;
+    const auto [end, error] =
+        std::from_chars(unsigned_text.data(), unsigned_text.data() + unsigned_text.size(), value);
+    if (error != std::errc() || end != unsigned_text.data() + unsigned_text.size()) {
+        fail_number(reader, line_number, number);
+    }
+    return negative ? -value : value;
 }
+
 TextWriter create_text(const DriveMap& drives, std::string_view dos_path) {
-    (void)drives;
-    (void)dos_path;
-    throw std::logic_error("not built yet: create_text");
+    TextWriter writer;
+    const fs::path host_path = map_dos_path(drives, dos_path);
+    check_can_create(host_path);
+    writer.host_path = host_path.string();
+    writer.open = true;
+    return writer;
 }
+
 TextWriter append_text(const DriveMap& drives, std::string_view dos_path) {
-    (void)drives;
-    (void)dos_path;
-    throw std::logic_error("not built yet: append_text");
+    TextWriter writer;
+    const fs::path host_path = map_dos_path(drives, dos_path);
+    struct stat info {};
+    if (::stat(host_path.c_str(), &info) != 0) {
+        fail(errno, host_path, false);
+    }
+    if (S_ISDIR(info.st_mode)) {
+        fail(EISDIR, host_path, true);
+    }
+    if (::access(host_path.c_str(), W_OK) != 0) {
+        fail(errno, host_path, true);
+    }
+    writer.host_path = host_path.string();
+    writer.append = true;
+    writer.open = true;
+    return writer;
 }
+
 void write_text(TextWriter& writer, std::string_view cp437_text) {
-    (void)writer;
-    (void)cp437_text;
-    throw std::logic_error("not built yet: write_text");
+    if (!writer.open) {
+        throw DosError(dos_file_not_open, writer.host_path, "written after it was closed");
+    }
+    writer.buffer += cp437_text;
 }
+
 void write_line(TextWriter& writer, std::string_view cp437_text) {
-    (void)writer;
-    (void)cp437_text;
-    throw std::logic_error("not built yet: write_line");
+    write_text(writer, cp437_text);
+    writer.buffer += "\r\n";
 }
+
 void close_text(TextWriter& writer) {
-    (void)writer;
-    throw std::logic_error("not built yet: close_text");
+    if (!writer.open) {
+        throw DosError(dos_file_not_open, writer.host_path, "closed twice");
+    }
+    writer.open = false;
+    std::string content;
+    content.swap(writer.buffer);
+    if (writer.append) {
+        append_to_file(writer.host_path, content);
+    } else {
+        replace_file(writer.host_path, content);
+    }
 }
+
 void open_byte_file(ByteFile& byte_file, const DriveMap& drives, std::string_view dos_path,
                     bool keep_existing) {
-    (void)byte_file;
-    (void)drives;
-    (void)dos_path;
-    (void)keep_existing;
-    throw std::logic_error("not built yet: open_byte_file");
+    close_byte_file(byte_file);
+    const fs::path host_path = map_dos_path(drives, dos_path);
+    byte_file.host_path = host_path.string();
+    byte_file.file = std::fopen(host_path.c_str(), keep_existing ? "abe" : "wbe");
+    if (!byte_file.file) {
+        fail(errno, host_path, true);
+    }
 }
+
 bool byte_file_open(const ByteFile& byte_file) {
-    (void)byte_file;
-    throw std::logic_error("not built yet: byte_file_open");
+    return byte_file.file != nullptr;
 }
+
 void write_byte(ByteFile& byte_file, unsigned char value) {
-    (void)byte_file;
-    (void)value;
-    throw std::logic_error("not built yet: write_byte");
+    if (!byte_file.file) {
+        throw DosError(dos_file_not_open, byte_file.host_path, "written while not open");
+    }
+    if (std::fputc(value, byte_file.file) == EOF) {
+        fail(errno, byte_file.host_path, true);
+    }
 }
+
 void close_byte_file(ByteFile& byte_file) {
-    (void)byte_file;
-    throw std::logic_error("not built yet: close_byte_file");
+    if (!byte_file.file) {
+        return;
+    }
+    std::FILE* file = byte_file.file;
+    byte_file.file = nullptr;
+    if (std::fclose(file) != 0) {
+        fail(errno, byte_file.host_path, true);
+    }
 }
-void replace_file(const std::filesystem::path& host_path, std::string_view content) {
-    (void)host_path;
-    (void)content;
-    throw std::logic_error("not built yet: replace_file");
+
+void replace_file(const fs::path& host_path, std::string_view content) {
+    std::error_code error;
+    // A link is kept as a link: the file it names is the one replaced.
+    fs::path target = host_path;
+    if (fs::is_symlink(host_path, error)) {
+        const fs::path resolved = fs::weakly_canonical(host_path, error);
+        if (!error) {
+            target = resolved;
+        }
+    }
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    std::string temp_name = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::vector<char> temp_path(temp_name.begin(), temp_name.end());
+    temp_path.push_back('\0');
+    const int fd = ::mkostemp(temp_path.data(), O_CLOEXEC);
+    if (fd < 0) {
+        fail(errno, target, true);
+    }
+    struct stat old_info {};
+    const mode_t mode =
+        ::stat(target.c_str(), &old_info) == 0 ? old_info.st_mode & 07777 : new_file_mode();
+    int err = ::fchmod(fd, mode) == 0 ? 0 : errno;
+    if (err == 0) {
+        err = write_all(fd, content);
+    }
+    if (err == 0 && ::fsync(fd) != 0) {
+        err = errno;
+    }
+    if (::close(fd) != 0 && err == 0) {
+        err = errno;
+    }
+    if (err != 0) {
+        ::unlink(temp_path.data());
+        fail(err, target, true);
+    }
+    if (::rename(temp_path.data(), target.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(temp_path.data());
+        fail(err, target, true);
+    }
+    fsync_folder(folder);
 }
-} // namespace host
-namespace host {
-DosError::DosError(int code_, std::string host_path_, std::string reason_)
-    : std::runtime_error(reason_), code(code_), host_path(std::move(host_path_)),
-      reason(std::move(reason_)) {}
+
 } // namespace host

@@ -18,6 +18,7 @@ enum DosErrorCode : int {
     dos_access_denied = 5,
     dos_disk_read_error = 100,
     dos_disk_write_error = 101,
+    dos_file_not_open = 103,
     dos_invalid_numeric_format = 106,
 };
 
@@ -36,13 +37,19 @@ struct DriveMap {
     std::filesystem::path drive_c; // the host folder that stands for C:\ (default: home folder)
 };
 
+// The host folder for drive C:: the --drive-c value when given, else the variable
+// NOCTILV8_DRIVE_C, else the user's home folder.
+std::filesystem::path choose_drive_c(std::string_view option_value);
+
 // Maps a DOS path ("c:\noctilv8\datas\sta\05012003.sta", or one relative to the current
-// directory) to a host path; each component is matched case-insensitively against what exists.
+// directory) to a host path; each component is matched case-insensitively against what exists,
+// and keeps its given spelling where nothing matches. Another drive than C: is error 3.
 std::filesystem::path map_dos_path(const DriveMap& drives, std::string_view dos_path);
 
 bool dos_file_exists(const DriveMap& drives, std::string_view dos_path);
 
-// A text file read as the station's text input reads it (whole file loaded at open).
+// A text file read as the station's text input reads it (whole file loaded at open; a
+// Ctrl+Z byte ends the text, as on DOS).
 struct TextReader {
     std::string host_path;
     std::string data;
@@ -65,12 +72,15 @@ struct TextWriter {
     std::string host_path;
     std::string buffer;
     bool append = false;
+    bool open = false; // until close_text; writing to a closed writer is error 103
 };
 
 TextWriter create_text(const DriveMap& drives, std::string_view dos_path);
 TextWriter append_text(const DriveMap& drives, std::string_view dos_path); // file must exist
 void write_text(TextWriter& writer, std::string_view cp437_text);
 void write_line(TextWriter& writer, std::string_view cp437_text); // text then CR LF
+// Writes the file: a created one replaces the old atomically, an appended one gets its new
+// text at the end (cut back to its old length when the write fails).
 void close_text(TextWriter& writer);
 
 // A byte file kept open for appending single bytes (the hourly RAW recording).
@@ -87,7 +97,7 @@ void write_byte(ByteFile& byte_file, unsigned char value);
 void close_byte_file(ByteFile& byte_file);
 
 // Replaces a file's whole content atomically: temporary file in the same folder, flushed,
-// renamed over the old one.
+// renamed over the old one. On failure the old file is untouched and no temporary file stays.
 void replace_file(const std::filesystem::path& host_path, std::string_view content);
 
 } // namespace host

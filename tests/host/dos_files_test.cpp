@@ -1,0 +1,368 @@
+#include "host/dos_files.h"
+
+#include "tests/host/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using host_test::read_file;
+using host_test::TempFolder;
+using host_test::write_file;
+
+// Runs with the current directory set to a folder, and puts the old one back.
+struct CurrentFolder {
+    fs::path old = fs::current_path();
+    explicit CurrentFolder(const fs::path& folder) { fs::current_path(folder); }
+    ~CurrentFolder() { fs::current_path(old); }
+};
+
+int dos_code_of(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const host::DosError& error) {
+        return error.code;
+    }
+    return 0;
+}
+
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(DosFilesTest, MapsEachComponentCaseInsensitivelyAgainstWhatExists) {
+    TempFolder drive;
+    write_file(drive.path / "NOCTILV8" / "DATAS" / "sta" / "05012003.STA", "");
+    write_file(drive.path / "NOCTILV8" / "nv8.CFG", "");
+    const host::DriveMap drives{drive.path};
+    const fs::path station = drive.path / "NOCTILV8";
+    CurrentFolder current(station / "DATAS");
+
+    struct Case {
+        const char* dos_path;
+        fs::path host_path;
+    };
+    const Case cases[] = {
+        {"c:\\noctilv8\\datas\\sta\\05012003.sta", station / "DATAS" / "sta" / "05012003.STA"},
+        {"C:\\NoCtIlV8\\NV8.cfg", station / "nv8.CFG"},
+        {"c:/noctilv8/datas/", station / "DATAS"},
+        {"\\noctilv8\\nv8.cfg", station / "nv8.CFG"},
+        // What does not exist yet keeps its spelling, below the part that matched.
+        {"c:\\noctilv8\\datas\\Dat\\05012003.dat", station / "DATAS" / "Dat" / "05012003.dat"},
+        {"c:\\noctilv8\\New\\Sub\\File.Txt", station / "New" / "Sub" / "File.Txt"},
+        // Relative paths start from the current directory.
+        {"STA\\05012003.sta", station / "DATAS" / "sta" / "05012003.STA"},
+        {"..\\nv8.cfg", station / "nv8.CFG"},
+        {"files.zip", station / "DATAS" / "files.zip"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host::map_dos_path(drives, c.dos_path), c.host_path) << "case=" << c.dos_path;
+    }
+    EXPECT_TRUE(host::dos_file_exists(drives, "c:\\NOCTILV8\\nv8.cfg"));
+    EXPECT_FALSE(host::dos_file_exists(drives, "c:\\noctilv8\\datas"));
+    EXPECT_FALSE(host::dos_file_exists(drives, "c:\\noctilv8\\sauve"));
+
+    EXPECT_EQ(dos_code_of([&] { host::map_dos_path(drives, "d:\\noctilv8\\nv8.cfg"); }),
+              host::dos_path_not_found);
+    EXPECT_EQ(dos_code_of([&] { host::map_dos_path(drives, std::string("c:\\a\0b", 6)); }),
+              host::dos_path_not_found);
+}
+
+TEST(DosFilesTest, DriveCComesFromTheOptionElseTheVariableElseHome) {
+    TempFolder folder;
+    const std::string saved_home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    const fs::path option = folder.path / "option";
+    const fs::path variable = folder.path / "variable";
+    const fs::path home = folder.path / "home";
+    struct Case {
+        const char* name;
+        std::string option;
+        const char* variable; // nullptr: unset
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {"option wins", option.string(), variable.c_str(), option},
+        {"variable", "", variable.c_str(), variable},
+        {"empty variable", "", "", home},
+        {"home", "", nullptr, home},
+    };
+    setenv("HOME", home.c_str(), 1);
+    for (const Case& c : cases) {
+        if (c.variable) {
+            setenv("NOCTILV8_DRIVE_C", c.variable, 1);
+        } else {
+            unsetenv("NOCTILV8_DRIVE_C");
+        }
+        EXPECT_EQ(host::choose_drive_c(c.option), c.expected) << "case=" << c.name;
+    }
+    unsetenv("NOCTILV8_DRIVE_C");
+    setenv("HOME", saved_home.c_str(), 1);
+
+    CurrentFolder current(folder.path);
+    EXPECT_EQ(host::choose_drive_c("relative"), folder.path / "relative");
+}
+
+TEST(DosFilesTest, ReadsTextAndNumbersAsTheStationsTextInputDoes) {
+    TempFolder drive;
+    write_file(drive.path / "NV8.CFG",
+               "COM2\r\n  4500\r\n\r\n \t\r\n40 and the rest\r\n 5.8593750000E-02\r\n"
+               "FR\nCR only\rline\r\n");
+    const host::DriveMap drives{drive.path};
+    host::TextReader reader = host::open_text_for_reading(drives, "c:\\nv8.cfg");
+    EXPECT_EQ(host::read_text_line(reader), "COM2");
+    EXPECT_EQ(host::read_real(reader), 4500.0);
+    EXPECT_EQ(host::read_integer(reader), 40); // blank lines passed over, rest of line skipped
+    EXPECT_DOUBLE_EQ(host::read_real(reader), 0.05859375);
+    EXPECT_EQ(host::read_text_line(reader), "FR");
+    EXPECT_EQ(host::read_text_line(reader), "CR only");
+    EXPECT_EQ(host::read_text_line(reader), "line");
+    EXPECT_TRUE(host::at_end_of_file(reader));
+    EXPECT_EQ(host::read_text_line(reader), "");
+    EXPECT_EQ(host::read_integer(reader), 0);
+    EXPECT_EQ(host::read_real(reader), 0.0);
+}
+
+TEST(DosFilesTest, ShortLongAndBinaryFilesAreReadWithinTheirData) {
+    TempFolder drive;
+    const host::DriveMap drives{drive.path};
+    write_file(drive.path / "short", "*");
+    host::TextReader short_file = host::open_text_for_reading(drives, "c:\\short");
+    EXPECT_EQ(host::read_text_line(short_file), "*");
+    EXPECT_EQ(host::read_real(short_file), 0.0);
+    EXPECT_EQ(host::read_integer(short_file), 0);
+    EXPECT_EQ(host::read_text_line(short_file), "");
+
+    write_file(drive.path / "long", std::string(300, 'x') + "\r\nnext\r\n\x1A" + "after end");
+    host::TextReader long_file = host::open_text_for_reading(drives, "c:\\long");
+    EXPECT_EQ(host::read_text_line(long_file), std::string(255, 'x'));
+    EXPECT_EQ(host::read_text_line(long_file), "next");
+    EXPECT_TRUE(host::at_end_of_file(long_file)); // Ctrl+Z ends a DOS text
+
+    std::string garbage;
+    for (int i = 0; i < 4096; ++i) {
+        garbage += static_cast<char>((i * 7919 + 13) % 256);
+    }
+    write_file(drive.path / "garbage", garbage);
+    host::TextReader lines = host::open_text_for_reading(drives, "c:\\garbage");
+    int line_count = 0;
+    while (!host::at_end_of_file(lines)) {
+        EXPECT_LE(host::read_text_line(lines).size(), 255u);
+        ASSERT_LT(++line_count, 5000);
+    }
+    host::TextReader numbers = host::open_text_for_reading(drives, "c:\\garbage");
+    int numbers_read = 0;
+    while (!host::at_end_of_file(numbers)) {
+        try {
+            host::read_integer(numbers);
+        } catch (const host::DosError& error) {
+            EXPECT_EQ(error.code, host::dos_invalid_numeric_format);
+        }
+        ASSERT_LT(++numbers_read, 5000);
+    }
+}
+
+TEST(DosFilesTest, TextThatIsNoNumberIsError106WithFileAndLine) {
+    TempFolder drive;
+    const host::DriveMap drives{drive.path};
+    struct Case {
+        const char* content;
+        bool real;
+        int line; // 0: reads fine
+        double value;
+    };
+    const Case cases[] = {
+        {"12", false, 0, 12},
+        {"-7", false, 0, -7},
+        {"+3", false, 0, 3},
+        {"\r\n\r\nabc", false, 3, 0},
+        {"12x", false, 1, 0},
+        {"4500.0", false, 1, 0},
+        {"99999999999999999999", false, 1, 0},
+        {"--1", false, 1, 0},
+        {"+", false, 1, 0},
+        {"5.", true, 0, 5},
+        {".5", true, 0, 0.5},
+        {"-1.5E+02", true, 0, -150},
+        {"2e3", true, 0, 2000},
+        {"1e", true, 1, 0},
+        {".", true, 1, 0},
+        {"nan", true, 1, 0},
+        {"inf", true, 1, 0},
+        {"0x10", true, 1, 0},
+        {"1e999", true, 1, 0},
+        {"\n\n1,5", true, 3, 0},
+    };
+    for (const Case& c : cases) {
+        write_file(drive.path / "numbers.txt", c.content);
+        host::TextReader reader = host::open_text_for_reading(drives, "c:\\NUMBERS.TXT");
+        try {
+            const double value =
+                c.real ? host::read_real(reader) : static_cast<double>(host::read_integer(reader));
+            EXPECT_EQ(c.line, 0) << "case=" << c.content;
+            EXPECT_EQ(value, c.value) << "case=" << c.content;
+        } catch (const host::DosError& error) {
+            EXPECT_EQ(error.code, host::dos_invalid_numeric_format) << "case=" << c.content;
+            EXPECT_EQ(error.host_path, (drive.path / "numbers.txt").string());
+            EXPECT_NE(error.reason.find("line " + std::to_string(c.line)), std::string::npos)
+                << "case=" << c.content << " reason=" << error.reason;
+        }
+    }
+}
+
+TEST(DosFilesTest, FailuresGiveTheDosErrorNumber) {
+    TempFolder drive;
+    const host::DriveMap drives{drive.path};
+    write_file(drive.path / "noctilv8" / "nv8.cfg", "*\r\n");
+    fs::create_directories(drive.path / "noctilv8" / "datas");
+    struct Case {
+        const char* name;
+        std::function<void()> operation;
+        int code;
+    };
+    const Case cases[] = {
+        {"read missing file", [&] { host::open_text_for_reading(drives, "c:\\noctilv8\\sauve"); },
+         host::dos_file_not_found},
+        {"read in missing folder",
+         [&] { host::open_text_for_reading(drives, "c:\\noctilv8\\datas\\sta\\x.sta"); },
+         host::dos_path_not_found},
+        {"read a folder", [&] { host::open_text_for_reading(drives, "c:\\noctilv8\\datas"); },
+         host::dos_access_denied},
+        {"create in missing folder",
+         [&] { host::create_text(drives, "c:\\noctilv8\\datas\\dat\\05012003.dat"); },
+         host::dos_path_not_found},
+        {"create over a folder", [&] { host::create_text(drives, "c:\\noctilv8\\datas"); },
+         host::dos_access_denied},
+        {"append to missing file", [&] { host::append_text(drives, "c:\\noctilv8\\x.dat"); },
+         host::dos_file_not_found},
+        {"append in missing folder",
+         [&] { host::append_text(drives, "c:\\noctilv8\\datas\\dat\\x.dat"); },
+         host::dos_path_not_found},
+        {"byte file in missing folder",
+         [&] {
+             host::ByteFile raw;
+             host::open_byte_file(raw, drives, "c:\\noctilv8\\datas\\raw\\05010312.RAW", false);
+         },
+         host::dos_path_not_found},
+        {"write after close",
+         [&] {
+             host::TextWriter writer = host::create_text(drives, "c:\\noctilv8\\sauve");
+             host::close_text(writer);
+             host::write_line(writer, "x");
+         },
+         host::dos_file_not_open},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(dos_code_of(c.operation), c.code) << "case=" << c.name;
+    }
+
+    try {
+        host::open_text_for_reading(drives, "c:\\noctilv8\\sauve.txt");
+    } catch (const host::DosError& error) {
+        EXPECT_EQ(error.host_path, (drive.path / "noctilv8" / "sauve.txt").string());
+        EXPECT_EQ(error.reason, "No such file or directory");
+        EXPECT_NE(std::string(error.what()).find("File not found"), std::string::npos);
+    }
+}
+
+TEST(DosFilesTest, ErrorNumbersHaveTheirMeanings) {
+    struct Case {
+        int code;
+        const char* meaning;
+    };
+    const Case cases[] = {
+        {2, "File not found"},    {3, "Path not found"},     {5, "File access denied"},
+        {100, "Disk read error"}, {101, "Disk write error"}, {106, "Invalid numeric format"},
+        {999, "Unknown error"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host::dos_error_meaning(c.code), c.meaning) << "case=" << c.code;
+    }
+}
+
+TEST(DosFilesTest, CreatedTextReplacesTheOldFileAtCloseAndAppendAddsToIt) {
+    TempFolder drive;
+    const host::DriveMap drives{drive.path};
+    write_file(drive.path / "SAUVE", "04012003\r\n");
+
+    host::TextWriter writer = host::create_text(drives, "c:\\sauve");
+    host::write_text(writer, "0501");
+    host::write_line(writer, "2003");
+    EXPECT_EQ(read_file(drive.path / "SAUVE"), "04012003\r\n"); // old file until close
+    host::close_text(writer);
+    EXPECT_EQ(read_file(drive.path / "SAUVE"), "05012003\r\n");
+
+    host::TextWriter appender = host::append_text(drives, "c:\\sauve");
+    host::write_line(appender, "more");
+    host::close_text(appender);
+    EXPECT_EQ(read_file(drive.path / "SAUVE"), "05012003\r\nmore\r\n");
+    EXPECT_EQ(names_in(drive.path), std::vector<std::string>{"SAUVE"});
+
+    host::ByteFile raw;
+    host::open_byte_file(raw, drives, "c:\\05010312.RAW", false);
+    host::write_byte(raw, 127);
+    host::write_byte(raw, 0);
+    host::close_byte_file(raw);
+    EXPECT_FALSE(host::byte_file_open(raw));
+    host::open_byte_file(raw, drives, "c:\\05010312.raw", true);
+    EXPECT_TRUE(host::byte_file_open(raw));
+    host::write_byte(raw, 255);
+    host::close_byte_file(raw);
+    EXPECT_EQ(read_file(drive.path / "05010312.RAW"), std::string("\x7F\0\xFF", 3));
+}
+
+// Writes beyond a small file size limit fail as writes to a full disk do.
+struct FileSizeLimit {
+    rlimit old{};
+    explicit FileSizeLimit(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit limit = old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, SIG_DFL);
+    }
+};
+
+TEST(DosFilesTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
+    TempFolder drive;
+    const host::DriveMap drives{drive.path};
+    const std::string old_content = "0;?\r\n1;?\r\n";
+    struct Case {
+        const char* name;
+        bool append;
+    };
+    const Case cases[] = {{"replace", false}, {"append", true}};
+    for (const Case& c : cases) {
+        write_file(drive.path / "05012003.sta", old_content);
+        host::TextWriter writer = c.append ? host::append_text(drives, "c:\\05012003.STA")
+                                           : host::create_text(drives, "c:\\05012003.STA");
+        for (int hour = 0; hour < 24; ++hour) {
+            host::write_line(writer, std::to_string(hour) + ";12345");
+        }
+        int code = 0;
+        {
+            FileSizeLimit limit(old_content.size() + 10);
+            code = dos_code_of([&] { host::close_text(writer); });
+        }
+        EXPECT_EQ(code, host::dos_disk_write_error) << "case=" << c.name;
+        EXPECT_EQ(read_file(drive.path / "05012003.sta"), old_content) << "case=" << c.name;
+        EXPECT_EQ(names_in(drive.path), std::vector<std::string>{"05012003.sta"})
+            << "case=" << c.name;
+    }
+}
+
+} // namespace
