@@ -1,16 +1,186 @@
-// Placeholder bodies until this concern is built; each throws when reached.
 #include "host/options.h"
-#include <stdexcept>
+
+#include "host/clock.h"
+
+#include <charconv>
+#include <string_view>
+
 namespace host {
-std::string host_options_help() {
-    throw std::logic_error("not built yet: host_options_help");
+
+namespace {
+
+constexpr int max_scale = 8;
+
+struct OptionHelp {
+    const char* name;
+    const char* text;
+};
+
+constexpr OptionHelp option_help[] = {
+    {"--headless", "keep the screen in memory only, open no window"},
+    {"--scale N",
+     "show the 640 x 480 screen N times larger (1 to 8; default: the largest that fits)"},
+    {"--screenshot FILE", "write the screen as an indexed PNG to FILE when the program ends"},
+    {"--utc", "read the clock in UT instead of local civil time"},
+    {"--clock YYYY-MM-DDTHH:MM:SS", "run on a virtual clock starting at that civil time"},
+    {"--fast", "run the virtual clock as fast as the machine can (needs --clock)"},
+    {"--drive-c DIR",
+     "host folder for drive C: (default: $NOCTILV8_DRIVE_C, else the home folder)"},
+    {"--script FILE", "take keys, text, clicks and screenshots from the script FILE"},
+    {"--com1 DEV", "serial device for COM1 (default /dev/ttyS0)"},
+    {"--com2 DEV", "serial device for COM2 (default /dev/ttyS1)"},
+    {"--com3 DEV", "serial device for COM3 (default /dev/ttyS2)"},
+    {"--com4 DEV", "serial device for COM4 (default /dev/ttyS3)"},
+    {"--simulate[=KEY=VALUE,...]", "use the simulated receiver instead of a serial port"},
+    {"--printer COMMAND-OR-FILE", "where the planner prints: a command to pipe into, or a file"},
+    {"--help", "show the options and exit"},
+    {"--version", "show the version and exit"},
+};
+
+// The value of an option given as "--name=value" or as "--name value".
+struct ValueRead {
+    bool matched = false;
+    std::optional<std::string> value;
+};
+
+ValueRead read_value(std::string_view name, int argc, char** argv, int& index) {
+    const std::string_view argument = argv[index];
+    ValueRead read;
+    if (argument == name) {
+        read.matched = true;
+        // "--script --headless" lacks the value rather than naming a file "--headless".
+        if (index + 1 < argc && std::string_view(argv[index + 1]).substr(0, 2) != "--") {
+            read.value = argv[++index];
+        }
+    } else if (argument.size() > name.size() && argument.substr(0, name.size()) == name &&
+               argument[name.size()] == '=') {
+        read.matched = true;
+        read.value = std::string(argument.substr(name.size() + 1));
+    }
+    return read;
 }
+
+std::string expected(std::string_view name, std::string_view what) {
+    return std::string(name) + ": expected " + std::string(what);
+}
+
+std::string refused(std::string_view name, std::string_view value, std::string_view what) {
+    return std::string(name) + ": \"" + std::string(value) + "\" cannot be used; expected " +
+           std::string(what);
+}
+
+// KEY=VALUE items separated by commas, each key non-empty.
+bool valid_simulation_settings(std::string_view text) {
+    while (true) {
+        const std::size_t comma = text.find(',');
+        const std::string_view item = text.substr(0, comma);
+        const std::size_t equals = item.find('=');
+        if (equals == 0 || equals == std::string_view::npos) {
+            return false;
+        }
+        if (comma == std::string_view::npos) {
+            return true;
+        }
+        text.remove_prefix(comma + 1);
+    }
+}
+
+} // namespace
+
+std::string host_options_help() {
+    std::string help;
+    for (const OptionHelp& option : option_help) {
+        std::string line = "  " + std::string(option.name);
+        line.resize(std::max<std::size_t>(line.size() + 2, 32), ' ');
+        help += line + option.text + "\n";
+    }
+    return help;
+}
+
 std::optional<std::string> parse_host_options(int argc, char** argv, HostOptions& options,
                                               std::vector<std::string>& rest) {
-    (void)argc;
-    (void)argv;
-    (void)options;
-    (void)rest;
-    throw std::logic_error("not built yet: parse_host_options");
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--headless") {
+            options.headless = true;
+        } else if (argument == "--utc") {
+            options.utc = true;
+        } else if (argument == "--fast") {
+            options.fast = true;
+        } else if (argument == "--help" || argument == "-h") {
+            options.show_help = true;
+        } else if (argument == "--version") {
+            options.show_version = true;
+        } else if (argument == "--simulate") {
+            options.simulate = std::string();
+        } else if (argument.substr(0, 11) == "--simulate=") {
+            const std::string_view settings = argument.substr(11);
+            if (!valid_simulation_settings(settings)) {
+                return refused("--simulate", settings, "KEY=VALUE items separated by commas");
+            }
+            options.simulate = std::string(settings);
+        } else if (ValueRead scale = read_value("--scale", argc, argv, i); scale.matched) {
+            const char* what = "a whole number from 1 to 8";
+            if (!scale.value) {
+                return expected("--scale", what);
+            }
+            int value = 0;
+            const std::string& text = *scale.value;
+            const auto [end, error] =
+                std::from_chars(text.data(), text.data() + text.size(), value);
+            if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+                value < 1 || value > max_scale) {
+                return refused("--scale", text, what);
+            }
+            options.scale = value;
+        } else if (ValueRead clock = read_value("--clock", argc, argv, i); clock.matched) {
+            const char* what = "a civil date and time YYYY-MM-DDTHH:MM:SS";
+            if (!clock.value) {
+                return expected("--clock", what);
+            }
+            if (!parse_civil_time(*clock.value)) {
+                return refused("--clock", *clock.value, what);
+            }
+            options.clock_start = *clock.value;
+        } else {
+            struct PathOption {
+                const char* name;
+                std::string* value;
+                const char* what;
+            };
+            const PathOption path_options[] = {
+                {"--screenshot", &options.screenshot_path, "a PNG file name"},
+                {"--drive-c", &options.drive_c, "a folder"},
+                {"--script", &options.script_path, "a script file"},
+                {"--com1", &options.com_devices[0], "a serial device such as /dev/ttyS0"},
+                {"--com2", &options.com_devices[1], "a serial device such as /dev/ttyS1"},
+                {"--com3", &options.com_devices[2], "a serial device such as /dev/ttyS2"},
+                {"--com4", &options.com_devices[3], "a serial device such as /dev/ttyS3"},
+                {"--printer", &options.printer, "a command or a file"},
+            };
+            bool known = false;
+            for (const PathOption& option : path_options) {
+                ValueRead read = read_value(option.name, argc, argv, i);
+                if (!read.matched) {
+                    continue;
+                }
+                if (!read.value || read.value->empty()) {
+                    return expected(option.name, option.what);
+                }
+                *option.value = *read.value;
+                known = true;
+                break;
+            }
+            if (!known) {
+                rest.emplace_back(argument);
+            }
+        }
+    }
+    if (options.fast && options.clock_start.empty()) {
+        return std::string("--fast: expected --clock YYYY-MM-DDTHH:MM:SS too (it runs the "
+                           "virtual clock)");
+    }
+    return std::nullopt;
 }
+
 } // namespace host

@@ -1,18 +1,94 @@
-// Placeholder bodies until this concern is built; each throws when reached.
 #include "host/platform.h"
-#include <stdexcept>
+
+#include "host/quit_signals.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <sstream>
+
 namespace host {
+
+namespace {
+
+std::string open_clock(Clock& clock, const HostOptions& options) {
+    clock = Clock{};
+    clock.utc = options.utc;
+    if (options.clock_start.empty()) {
+        return {};
+    }
+    const std::optional<std::int64_t> start = parse_civil_time(options.clock_start);
+    if (!start) {
+        return "--clock: \"" + options.clock_start +
+               "\" cannot be used; expected a civil date and time YYYY-MM-DDTHH:MM:SS";
+    }
+    start_virtual_clock(clock, *start, options.fast);
+    return {};
+}
+
+std::string open_drives(DriveMap& drives, const HostOptions& options) {
+    drives.drive_c = choose_drive_c(options.drive_c);
+    std::error_code error;
+    if (!std::filesystem::is_directory(drives.drive_c, error)) {
+        const std::string source = !options.drive_c.empty()          ? "--drive-c"
+                                   : std::getenv("NOCTILV8_DRIVE_C") ? "NOCTILV8_DRIVE_C"
+                                                                     : "drive C: (home folder)";
+        return source + ": \"" + drives.drive_c.string() +
+               "\" cannot be used; expected an existing folder";
+    }
+    return {};
+}
+
+std::string open_script(Script& script, const std::string& path) {
+    script = Script{};
+    if (path.empty()) {
+        return {};
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return "--script: \"" + path + "\" cannot be read: " + std::strerror(errno);
+    }
+    const std::string text((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    const std::string error = parse_script(text, script);
+    return error.empty() ? error : "--script " + path + ": " + error;
+}
+
+} // namespace
+
 std::string open_platform(Platform& platform, const HostOptions& options) {
-    (void)platform;
-    (void)options;
-    throw std::logic_error("not built yet: open_platform");
+    platform.options = options;
+    for (const std::string& error :
+         {open_clock(platform.clock, options), open_drives(platform.drives, options),
+          open_script(platform.script, options.script_path)}) {
+        if (!error.empty()) {
+            return error;
+        }
+    }
+    install_quit_signals();
+    open_console(platform.console);
+    return open_display(platform);
 }
+
 void close_platform(Platform& platform) {
-    (void)platform;
-    throw std::logic_error("not built yet: close_platform");
+    if (!platform.options.screenshot_path.empty()) {
+        const std::string error =
+            write_screenshot_png(platform.screen, platform.options.screenshot_path);
+        if (!error.empty()) {
+            std::fprintf(stderr, "--screenshot: %s\n", error.c_str());
+        }
+    }
+    no_sound(platform);
+    close_display(platform);
+    close_console(platform.console);
 }
+
 bool quit_requested(Platform& platform) {
-    (void)platform;
-    throw std::logic_error("not built yet: quit_requested");
+    return quit_signal_received() || platform.display.close_requested;
 }
+
 } // namespace host

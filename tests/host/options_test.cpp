@@ -1,0 +1,117 @@
+#include "host/options.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+// argv as the programs get it, program name first.
+struct Arguments {
+    std::vector<std::string> texts;
+    std::vector<char*> pointers;
+    explicit Arguments(std::vector<std::string> given) : texts(std::move(given)) {
+        texts.insert(texts.begin(), "noctilv8");
+        for (std::string& text : texts) {
+            pointers.push_back(text.data());
+        }
+    }
+    int argc() const { return static_cast<int>(pointers.size()); }
+    char** argv() { return pointers.data(); }
+};
+
+TEST(OptionsTest, TakesTheHostOptionsAndLeavesTheRestInOrder) {
+    Arguments arguments({"--headless", "--scale", "3", "--screenshot=out.png", "--utc", "--own",
+                         "--clock", "2003-01-05T23:59:00", "--fast", "--drive-c", "drive",
+                         "--script", "demo.script", "--com2", "/dev/ttyUSB0",
+                         "--simulate=seed=1,rate=4", "--printer", "lpr", "file.txt"});
+    host::HostOptions options;
+    std::vector<std::string> rest;
+    EXPECT_EQ(host::parse_host_options(arguments.argc(), arguments.argv(), options, rest),
+              std::nullopt);
+    EXPECT_TRUE(options.headless);
+    EXPECT_EQ(options.scale, 3);
+    EXPECT_EQ(options.screenshot_path, "out.png");
+    EXPECT_TRUE(options.utc);
+    EXPECT_EQ(options.clock_start, "2003-01-05T23:59:00");
+    EXPECT_TRUE(options.fast);
+    EXPECT_EQ(options.drive_c, "drive");
+    EXPECT_EQ(options.script_path, "demo.script");
+    EXPECT_EQ(options.com_devices[0], "/dev/ttyS0");
+    EXPECT_EQ(options.com_devices[1], "/dev/ttyUSB0");
+    EXPECT_EQ(options.simulate, "seed=1,rate=4");
+    EXPECT_EQ(options.printer, "lpr");
+    EXPECT_FALSE(options.show_help);
+    EXPECT_EQ(rest, (std::vector<std::string>{"--own", "file.txt"}));
+
+    Arguments plain({"--simulate", "--help", "--version"});
+    host::HostOptions defaults;
+    EXPECT_EQ(host::parse_host_options(plain.argc(), plain.argv(), defaults, rest), std::nullopt);
+    EXPECT_EQ(defaults.simulate, "");
+    EXPECT_TRUE(defaults.show_help);
+    EXPECT_TRUE(defaults.show_version);
+    EXPECT_FALSE(defaults.headless);
+    EXPECT_EQ(defaults.scale, 0);
+}
+
+TEST(OptionsTest, RefusesBadValuesNamingTheOptionAndWhatWasExpected) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* option;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{"--scale", "0"}, "--scale", "whole number from 1 to 8"},
+        {{"--scale=9"}, "--scale", "whole number from 1 to 8"},
+        {{"--scale", "2x"}, "--scale", "whole number"},
+        {{"--scale"}, "--scale", "whole number"},
+        {{"--clock", "2003-02-30T00:00:00"}, "--clock", "YYYY-MM-DDTHH:MM:SS"},
+        {{"--clock", "yesterday"}, "--clock", "YYYY-MM-DDTHH:MM:SS"},
+        {{"--fast"}, "--fast", "--clock"},
+        {{"--simulate=seed"}, "--simulate", "KEY=VALUE"},
+        {{"--simulate=a=1,,b=2"}, "--simulate", "KEY=VALUE"},
+        {{"--script"}, "--script", "script file"},
+        {{"--script", "--headless"}, "--script", "script file"},
+        {{"--drive-c="}, "--drive-c", "folder"},
+        {{"--com3"}, "--com3", "serial device"},
+        {{"--screenshot"}, "--screenshot", "PNG"},
+    };
+    for (const Case& c : cases) {
+        Arguments arguments(c.arguments);
+        host::HostOptions options;
+        std::vector<std::string> rest;
+        const std::optional<std::string> error =
+            host::parse_host_options(arguments.argc(), arguments.argv(), options, rest);
+        ASSERT_TRUE(error.has_value()) << "case=" << c.arguments[0];
+        EXPECT_EQ(error->rfind(c.option, 0), 0u) << "case=" << c.arguments[0] << " " << *error;
+        EXPECT_NE(error->find(c.expected), std::string::npos) << "case=" << *error;
+    }
+}
+
+TEST(OptionsTest, HelpHasOneLinePerOption) {
+    std::istringstream help(host::host_options_help());
+    std::vector<std::string> names;
+    for (std::string line; std::getline(help, line);) {
+        ASSERT_EQ(line.rfind("  --", 0), 0u) << line;
+        names.push_back(line.substr(2, line.find(' ', 2) - 2));
+    }
+    const std::vector<std::string> expected{"--headless",
+                                            "--scale",
+                                            "--screenshot",
+                                            "--utc",
+                                            "--clock",
+                                            "--fast",
+                                            "--drive-c",
+                                            "--script",
+                                            "--com1",
+                                            "--com2",
+                                            "--com3",
+                                            "--com4",
+                                            "--simulate[=KEY=VALUE,...]",
+                                            "--printer",
+                                            "--help",
+                                            "--version"};
+    EXPECT_EQ(names, expected);
+}
+
+} // namespace
