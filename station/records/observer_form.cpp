@@ -232,17 +232,9 @@ constexpr std::array<Label, 18> labels = {{
     {260, 220, "W", "O"},
 }};
 
-bool french(const StationState& st) {
-    return st.language == "FR";
-}
-
 // The text in the operator's language, as code page 437.
 std::string text_for(const StationState& st, std::string_view en, std::string_view fr) {
     return host::cp437(french(st) ? fr : en);
-}
-
-host::Screen& screen_of(StationState& st) {
-    return st.platform->screen;
 }
 
 void fill_area(StationState& st, int x1, int y1, int x2, int y2, int color) {
