@@ -10,6 +10,7 @@
 namespace host {
 
 struct Platform;
+struct SimulatedReceiver;
 
 // What one timed sampling window saw on the lines.
 struct ModemWindow {
@@ -30,6 +31,12 @@ class ModemLines {
 
 struct ModemPorts {
     std::array<std::unique_ptr<ModemLines>, 4> com; // COM1 to COM4, opened on first use
+    // The one receiver model that every simulated port is wired to.
+    std::shared_ptr<SimulatedReceiver> receiver;
 };
+
+// COM port index 0 to 3, opened on first use from the platform's options: the simulated box
+// when --simulate was given, else the host serial device named for that port.
+ModemLines& com_port(Platform& platform, int index);
 
 } // namespace host

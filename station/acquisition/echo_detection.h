@@ -5,11 +5,36 @@
 
 namespace station {
 
-// Classifies one window's level, updates the echo state and counters; returns the trace
-// colour (10 or 12).
+inline constexpr int trace_color_quiet = 10; // light green: no echo held
+inline constexpr int trace_color_echo = 12;  // light red: an echo or its hold runs
+
+// What one window did to the echo state.
+struct WindowVerdict {
+    int trace_color = trace_color_quiet;
+    bool new_echo = false;
+};
+
+// A level at or below baseline - high or at or above baseline + low is out of band.
+bool out_of_band(int baseline, int high_threshold, int low_threshold, int level);
+// The echo state machine and counters for one window, without drawing.
+WindowVerdict classify_window(StationState& st, int level);
+// Classifies one window's level, updates the echo state and counters, redraws the counts
+// and the hourly chart on a new echo; returns the trace colour (10 or 12).
 int process_window(StationState& st, int level);
+
+// Rounded mean of the CSA ring slots 0 to delay - 1 (127 when delay is 0).
+int running_mean_level(const StationState& st);
+// Rounded mean of the sweep's 255 levels.
+int sweep_mean_level(const StationState& st);
+// Takes a new baseline and adds it to the minute's mean flux.
+void record_baseline(StationState& st, int baseline);
+
 void update_running_baseline(StationState& st);
 void update_sweep_baseline(StationState& st);
+// Observing start: every stored level and the baseline become 127, shown but not counted in
+// the minute's mean flux.
+void set_start_baseline(StationState& st);
+
 void end_of_sweep(StationState& st);
 void hour_change(StationState& st);
 

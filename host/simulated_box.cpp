@@ -1,0 +1,281 @@
+#include "host/simulated_box.h"
+
+#include "host/clock.h"
+#include "host/platform.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <numbers>
+#include <string_view>
+
+namespace host {
+
+namespace {
+
+// The pulse rate that puts 127 edges into a 58.6 ms window.
+constexpr double carrier_hz = 127.0 / 0.0586;
+constexpr double loud_hz = 500000.0;
+constexpr double noise_levels = 1.5;
+constexpr double drift_fraction = 0.03;
+constexpr double drift_period_s = 7200.0;
+constexpr double peak_rate_per_hour = 60.0;
+constexpr double long_echo_share = 0.03;
+
+std::string_view trim(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && text.back() == ' ') {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+std::string usage() {
+    return "expected seed=N, truth=FILE, silent, loud or dsr";
+}
+
+std::string parse_item(std::string_view item, SimulationOptions& options) {
+    const auto equals = item.find('=');
+    const std::string_view key = trim(item.substr(0, equals));
+    const std::string_view value =
+        equals == std::string_view::npos ? std::string_view{} : trim(item.substr(equals + 1));
+    if (equals == std::string_view::npos || key == "fault") {
+        const std::string_view fault = equals == std::string_view::npos ? key : value;
+        if (fault == "silent") {
+            options.fault = SimulatedFault::silent;
+        } else if (fault == "loud") {
+            options.fault = SimulatedFault::loud;
+        } else if (fault == "dsr") {
+            options.fault = SimulatedFault::dsr;
+        } else {
+            return "--simulate: unknown item \"" + std::string(item) + "\" (" + usage() + ")";
+        }
+        return {};
+    }
+    if (key == "seed") {
+        std::uint64_t seed = 0;
+        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seed);
+        if (error != std::errc{} || end != value.data() + value.size() || value.empty()) {
+            return "--simulate: seed needs a whole number, not \"" + std::string(value) + "\"";
+        }
+        options.seed = seed;
+        return {};
+    }
+    if (key == "truth") {
+        if (value.empty()) {
+            return "--simulate: truth needs a file name";
+        }
+        options.truth_path = std::string(value);
+        return {};
+    }
+    return "--simulate: unknown item \"" + std::string(item) + "\" (" + usage() + ")";
+}
+
+void write_truth(SimulatedReceiver& rx, const SimulatedEcho& echo) {
+    if (rx.truth == nullptr) {
+        return;
+    }
+    const double since_origin_s = static_cast<double>(echo.start_us - rx.origin_us) / 1e6;
+    const double civil_s = static_cast<double>(rx.origin_epoch_s) +
+                           (rx.origin_seconds_of_day - std::floor(rx.origin_seconds_of_day)) +
+                           since_origin_s;
+    const auto whole_s = static_cast<std::int64_t>(std::floor(civil_s));
+    const int millis = static_cast<int>((civil_s - static_cast<double>(whole_s)) * 1000);
+    const std::int64_t days = whole_s >= 0 ? whole_s / 86400 : (whole_s - 86399) / 86400;
+    const std::int64_t second_of_day = whole_s - days * 86400;
+    // Civil date from the day number (proleptic Gregorian calendar).
+    const std::int64_t z = days + 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t doe = z - era * 146097;
+    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const std::int64_t mp = (5 * doy + 2) / 153;
+    const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
+    const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
+    const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    std::fprintf(rx.truth, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lld.%03d;%.3f;%+.0f\n",
+                 static_cast<long long>(year), static_cast<long long>(month),
+                 static_cast<long long>(day), static_cast<long long>(second_of_day / 3600),
+                 static_cast<long long>(second_of_day / 60 % 60),
+                 static_cast<long long>(second_of_day % 60), millis,
+                 static_cast<double>(echo.length_us) / 1e6, echo.peak);
+    std::fflush(rx.truth);
+}
+
+SimulatedEcho make_echo(SimulatedReceiver& rx, std::int64_t start_us) {
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    SimulatedEcho echo;
+    echo.start_us = start_us;
+    double length_s = 0;
+    if (unit(rx.random) < long_echo_share) {
+        length_s = 5.0 + 25.0 * unit(rx.random);
+    } else {
+        length_s = 0.1 * std::pow(20.0, unit(rx.random)); // 0.1 to 2 s, short ones commoner
+    }
+    echo.length_us = static_cast<std::int64_t>(length_s * 1e6);
+    const double size = unit(rx.random);
+    const double magnitude = 20.0 + 100.0 * size * size; // small echoes commoner
+    echo.peak = unit(rx.random) < 0.5 ? magnitude : -magnitude;
+    return echo;
+}
+
+std::int64_t next_gap_us(SimulatedReceiver& rx) {
+    std::exponential_distribution<double> gap(peak_rate_per_hour / 3600.0);
+    return static_cast<std::int64_t>(gap(rx.random) * 1e6) + 1;
+}
+
+class SimulatedBoxPort final : public ModemLines {
+  public:
+    explicit SimulatedBoxPort(std::shared_ptr<SimulatedReceiver> receiver)
+        : receiver_(std::move(receiver)) {}
+
+    void write_modem_control(Platform& platform, std::uint8_t value) override {
+        (void)platform;
+        // The box runs only on the power of both DTR and RTS.
+        powered_ = (value & 3) == 3;
+    }
+
+    ModemWindow sample_window(Platform& platform, std::int64_t duration_us) override {
+        const std::int64_t start_us = monotonic_us(platform);
+        ModemWindow window;
+        if (powered_ && receiver_->problem.empty()) {
+            window.rising_cts_edges = simulated_edges(*receiver_, start_us, duration_us);
+            window.other_lines_active = receiver_->options.fault == SimulatedFault::dsr;
+        }
+        wait_until_us(platform, start_us + duration_us);
+        return window;
+    }
+
+    std::string problem() const override { return receiver_->problem; }
+
+  private:
+    std::shared_ptr<SimulatedReceiver> receiver_;
+    bool powered_ = false;
+};
+
+std::int64_t epoch_seconds(const DosDate& date, const DosTime& time) {
+    const std::int64_t y = date.month <= 2 ? date.year - 1 : date.year;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t yoe = y - era * 400;
+    const std::int64_t mp = date.month > 2 ? date.month - 3 : date.month + 9;
+    const std::int64_t doy = (153 * mp + 2) / 5 + date.day - 1;
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    const std::int64_t days = era * 146097 + doe - 719468;
+    return days * 86400 + time.hour * 3600 + time.minute * 60 + time.second;
+}
+
+} // namespace
+
+std::string parse_simulation_options(const std::string& text, SimulationOptions& options) {
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const auto comma = rest.find(',');
+        const std::string_view item = trim(rest.substr(0, comma));
+        rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+        if (item.empty()) {
+            continue;
+        }
+        std::string error = parse_item(item, options);
+        if (!error.empty()) {
+            return error;
+        }
+    }
+    return {};
+}
+
+double echo_rate_per_hour(double hour_of_day) {
+    return 35.0 + 25.0 * std::cos(2.0 * std::numbers::pi * (hour_of_day - 6.0) / 24.0);
+}
+
+SimulatedReceiver::~SimulatedReceiver() {
+    if (truth != nullptr) {
+        std::fclose(truth);
+    }
+}
+
+void start_receiver(SimulatedReceiver& rx, std::int64_t now_us, std::int64_t epoch_s,
+                    int hundredths) {
+    rx.random.seed(rx.options.seed);
+    rx.origin_us = now_us;
+    rx.origin_epoch_s = epoch_s;
+    rx.origin_seconds_of_day = static_cast<double>(epoch_s % 86400) + hundredths / 100.0;
+    rx.next_candidate_us = now_us + next_gap_us(rx);
+    if (!rx.options.truth_path.empty() && rx.truth == nullptr) {
+        rx.truth = std::fopen(rx.options.truth_path.c_str(), "w");
+        if (rx.truth == nullptr) {
+            rx.problem = "cannot write the echo list " + rx.options.truth_path;
+        } else {
+            std::fprintf(rx.truth, "# start;length_s;peak_change\n");
+        }
+    }
+}
+
+double echo_change(SimulatedReceiver& rx, std::int64_t time_us) {
+    while (rx.next_candidate_us <= time_us) {
+        const std::int64_t at_us = rx.next_candidate_us;
+        const double hour =
+            std::fmod(rx.origin_seconds_of_day + static_cast<double>(at_us - rx.origin_us) / 1e6,
+                      86400.0) /
+            3600.0;
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        // Thinning the peak-rate arrivals gives the daily rhythm.
+        if (unit(rx.random) * peak_rate_per_hour < echo_rate_per_hour(hour)) {
+            const SimulatedEcho echo = make_echo(rx, at_us);
+            rx.echoes.push_back(echo);
+            write_truth(rx, echo);
+        }
+        rx.next_candidate_us = at_us + next_gap_us(rx);
+    }
+    double change = 0;
+    for (auto it = rx.echoes.begin(); it != rx.echoes.end();) {
+        if (it->start_us + it->length_us <= time_us) {
+            it = rx.echoes.erase(it);
+            continue;
+        }
+        if (it->start_us <= time_us) {
+            const double age =
+                static_cast<double>(time_us - it->start_us) / static_cast<double>(it->length_us);
+            change += it->peak * std::exp(-3.0 * age);
+        }
+        ++it;
+    }
+    return change;
+}
+
+int simulated_edges(SimulatedReceiver& rx, std::int64_t start_us, std::int64_t duration_us) {
+    const SimulatedFault fault = rx.options.fault;
+    if (fault == SimulatedFault::silent || duration_us <= 0) {
+        return 0;
+    }
+    const double duration_s = static_cast<double>(duration_us) / 1e6;
+    if (fault == SimulatedFault::loud) {
+        return static_cast<int>(std::min(loud_hz * duration_s, 1e9));
+    }
+    const std::int64_t middle_us = start_us + duration_us / 2;
+    const double elapsed_s = static_cast<double>(middle_us - rx.origin_us) / 1e6;
+    const double drift =
+        1.0 + drift_fraction * std::sin(2.0 * std::numbers::pi * elapsed_s / drift_period_s);
+    // Echo changes are in levels of a calibrated window, where the carrier gives 127.
+    const double factor = std::max(0.0, drift + echo_change(rx, middle_us) / 127.0);
+    std::normal_distribution<double> noise(0.0, noise_levels);
+    const double edges = carrier_hz * factor * duration_s + noise(rx.random);
+    return edges > 0 ? static_cast<int>(std::lround(std::min(edges, 1e9))) : 0;
+}
+
+std::unique_ptr<ModemLines> open_simulated_port(Platform& platform) {
+    std::shared_ptr<SimulatedReceiver>& receiver = platform.ports.receiver;
+    if (!receiver) {
+        receiver = std::make_shared<SimulatedReceiver>();
+        receiver->problem =
+            parse_simulation_options(platform.options.simulate.value_or(""), receiver->options);
+        const DosDate date = get_date(platform);
+        const DosTime time = get_time(platform);
+        start_receiver(*receiver, monotonic_us(platform), epoch_seconds(date, time),
+                       time.hundredths);
+    }
+    return std::make_unique<SimulatedBoxPort>(receiver);
+}
+
+} // namespace host

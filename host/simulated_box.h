@@ -1,0 +1,70 @@
+// The simulated interface box and receiver behind every COM port when --simulate is given:
+// a carrier whose pulse rate gives a level near 127 in a 58.6 ms window, a few levels of
+// noise, a slow drift, and meteor echoes arriving at random with a daily rhythm.
+#pragma once
+
+#include "host/modem_lines.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace host {
+
+enum class SimulatedFault {
+    none,
+    silent, // no pulses
+    loud,   // pulses far too fast
+    dsr     // DSR held high
+};
+
+struct SimulationOptions {
+    std::uint64_t seed = 1;
+    std::string truth_path; // every simulated echo is written there
+    SimulatedFault fault = SimulatedFault::none;
+};
+
+// Parses "key=value,..." (seed=N, truth=FILE, silent, loud, dsr); returns a message naming
+// the item that cannot be used, or an empty text.
+std::string parse_simulation_options(const std::string& text, SimulationOptions& options);
+
+struct SimulatedEcho {
+    std::int64_t start_us = 0;  // monotonic time
+    std::int64_t length_us = 0; // the change has decayed to 5 % by then
+    double peak = 0;            // change of the level at the start, up or down
+};
+
+// Echoes per hour at that hour of the day: most near 06:00, fewest near 18:00.
+double echo_rate_per_hour(double hour_of_day);
+
+struct SimulatedReceiver {
+    SimulationOptions options;
+    std::mt19937_64 random;
+    std::int64_t origin_us = 0;         // monotonic time when the model started
+    double origin_seconds_of_day = 0;   // civil time of day then
+    std::int64_t origin_epoch_s = 0;    // civil date and time then, seconds since 1970 as if UT
+    std::int64_t next_candidate_us = 0; // next arrival before thinning by the daily rhythm
+    std::deque<SimulatedEcho> echoes;   // those still under way
+    std::FILE* truth = nullptr;
+    std::string problem;
+
+    SimulatedReceiver() = default;
+    SimulatedReceiver(const SimulatedReceiver&) = delete;
+    SimulatedReceiver& operator=(const SimulatedReceiver&) = delete;
+    ~SimulatedReceiver();
+};
+
+// Sets the model up at the given monotonic and civil time.
+void start_receiver(SimulatedReceiver& receiver, std::int64_t now_us, std::int64_t epoch_s,
+                    int hundredths);
+// The level change of the echoes under way at that time; echoes begun by then are made.
+double echo_change(SimulatedReceiver& receiver, std::int64_t time_us);
+// Rising CTS edges the box gives in the window starting at start_us.
+int simulated_edges(SimulatedReceiver& receiver, std::int64_t start_us, std::int64_t duration_us);
+
+std::unique_ptr<ModemLines> open_simulated_port(Platform& platform);
+
+} // namespace host
