@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace station {
 
@@ -60,22 +61,8 @@ CalibrationStep add_calibration_level(CalibrationSearch& search, int level) {
 
 namespace {
 
-bool french(const StationState& st) {
-    return st.language == "FR";
-}
-
-host::Screen& screen_of(StationState& st) {
-    return st.platform->screen;
-}
-
-void draw_text(StationState& st, int x, int y, int color, const std::string& utf8) {
-    host::set_color(screen_of(st), color);
-    host::out_text_xy(screen_of(st), x, y, host::cp437(utf8));
-}
-
-void paint(StationState& st, int x1, int y1, int x2, int y2, int color) {
-    host::set_fill_color(screen_of(st), color);
-    host::bar(screen_of(st), x1, y1, x2, y2);
+void draw_text(StationState& st, int x, int y, int color, std::string_view utf8) {
+    write_text(st, x, y, color, host::cp437(utf8));
 }
 
 void draw_reference_line(StationState& st) {
@@ -101,7 +88,7 @@ void draw_calibration_screen(StationState& st) {
 }
 
 void show_adjustment(StationState& st, double adjustment) {
-    paint(st, 449, 65, 608, 85, 7);
+    paint_block(st, 449, 65, 608, 85, 7);
     char text[32];
     std::snprintf(text, sizeof text, "%6.0f", adjustment);
     draw_text(st, 450, 75, 0, text);
@@ -172,8 +159,8 @@ CalibrationResult calibrate_sampling(StationState& st) {
     }
     save_settings(st);
     put_graph_blank(st);
-    paint(st, 290, 220, 608, 280, 3);
-    paint(st, 320, 110, 575, 347, 7);
+    paint_block(st, 290, 220, 608, 280, 3);
+    paint_block(st, 320, 110, 575, 347, 7);
     host::set_color(screen_of(st), 15);
     host::rectangle(screen_of(st), 319, 109, 576, 347);
     st.baseline = static_cast<int>(std::lround(search.average));

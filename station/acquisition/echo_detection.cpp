@@ -105,13 +105,6 @@ void update_sweep_baseline(StationState& st) {
     show_flux(st);
 }
 
-void set_start_baseline(StationState& st) {
-    st.level_buffer.fill(127);
-    st.baseline = 127;
-    st.flux_text = "127";
-    show_flux(st);
-}
-
 void end_of_sweep(StationState& st) {
     if (!st.csa_mode) {
         update_sweep_baseline(st);

@@ -31,10 +31,6 @@ void record_baseline(StationState& st, int baseline);
 
 void update_running_baseline(StationState& st);
 void update_sweep_baseline(StationState& st);
-// Observing start: every stored level and the baseline become 127, shown but not counted in
-// the minute's mean flux.
-void set_start_baseline(StationState& st);
-
 void end_of_sweep(StationState& st);
 void hour_change(StationState& st);
 
