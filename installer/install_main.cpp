@@ -1,4 +1,47 @@
-// noctilv8-install: placeholder entry until the installer is built.
-int main() {
+// noctilv8-install: creates the station's folders on drive C:, unpacks files.zip from the
+// current folder into them and starts the station, all through the command interpreter.
+#include "host/text_console.h"
+#include "installer/drive_map.h"
+#include "installer/install_screen.h"
+#include "installer/install_sequence.h"
+#include "installer/program_options.h"
+#include "installer/program_start.h"
+
+#include <cstdio>
+#include <iostream>
+
+namespace {
+
+constexpr const char* help_text =
+    "Usage: noctilv8-install [--help | --version]\n"
+    "Run it in the folder that holds files.zip. After Enter it creates c:\\NOCTILV8 and its\n"
+    "data folders, unpacks files.zip there and starts the station; Esc leaves without\n"
+    "doing anything. The commands run through the interpreter named by COMSPEC (when unset,\n"
+    "noctilv8-command beside this program). Drive C: is NOCTILV8_DRIVE_C, else the home\n"
+    "folder.\n";
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (const auto answered =
+            installer::answer_information_option(argc, argv, "noctilv8-install", help_text)) {
+        return *answered;
+    }
+    if (argc > 1) {
+        std::cerr << "noctilv8-install: unknown argument " << argv[1]
+                  << " (it takes none; see --help)\n";
+        return 2;
+    }
+    host::TextConsole console;
+    host::open_console(console);
+    installer::draw_install_screen(console);
+    if (installer::wait_for_confirmation(console)) {
+        installer::default_command_interpreter(installer::own_program_folder());
+        std::fflush(console.out);
+        if (installer::run_install_commands(installer::drives_from_environment())) {
+            installer::report_interpreter_failure(console);
+        }
+    }
+    host::close_console(console);
     return 0;
 }

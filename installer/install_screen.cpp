@@ -1,0 +1,56 @@
+#include "installer/install_screen.h"
+
+#include "host/cp437.h"
+
+#include <string>
+
+namespace installer {
+
+namespace {
+
+constexpr int blue = 1;
+constexpr int yellow = 14;
+constexpr int white = 15;
+constexpr int enter_key = 13;
+constexpr int escape_key = 27;
+
+} // namespace
+
+void draw_install_screen(host::TextConsole& console) {
+    host::clr_scr(console);
+    host::text_background(console, blue);
+    // DOS writes 29 lines of 84 blanks and lets them scroll; filling the 25 rows in place
+    // leaves the same blue screen without scrolling a larger terminal.
+    const std::string blank_row(80, ' ');
+    for (int row = 1; row <= 25; ++row) {
+        host::goto_xy(console, 1, row);
+        host::write_text(console, blank_row);
+    }
+    host::text_color(console, yellow);
+    host::goto_xy(console, 13, 10);
+    host::write_line(console, host::cp437(" Install va créer le repertoire C:\\NOCTILV8\\ "));
+    host::goto_xy(console, 13, 12);
+    host::write_line(console, host::cp437(" Install going to create directory C:\\NOCTILV8\\ "));
+    host::text_color(console, white);
+    host::goto_xy(console, 23, 14);
+    host::write_line(console, host::cp437("OK <enter>       Abandon/Cancel <ESC>"));
+}
+
+bool wait_for_confirmation(host::TextConsole& console) {
+    for (;;) {
+        const std::optional<int> key = host::read_console_key(console);
+        if (!key || *key == escape_key) {
+            return false;
+        }
+        if (*key == enter_key) {
+            return true;
+        }
+    }
+}
+
+void report_interpreter_failure(host::TextConsole& console) {
+    host::write_line(console, host::cp437("Could not execute COMMAND.COM"));
+    host::write_line(console, "");
+}
+
+} // namespace installer

@@ -1,0 +1,17 @@
+// The installer's blue screen and its question.
+#pragma once
+
+#include "host/text_console.h"
+
+namespace installer {
+
+void draw_install_screen(host::TextConsole& console);
+
+// Waits for Enter (true) or Esc (false); other keys are ignored and the screen stays as it is.
+// The end of input counts as Esc, so nothing is installed without an answer.
+bool wait_for_confirmation(host::TextConsole& console);
+
+// The closing line written when the last command could not be started.
+void report_interpreter_failure(host::TextConsole& console);
+
+} // namespace installer

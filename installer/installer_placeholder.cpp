@@ -1,2 +1,0 @@
-// Placeholder until the installer is built.
-namespace installer {}
