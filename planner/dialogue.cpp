@@ -1,0 +1,160 @@
+#include "planner/dialogue.h"
+
+#include "host/cp437.h"
+#include "planner/answer_parsing.h"
+#include "planner/arithmetic.h"
+#include "planner/calendar.h"
+#include "planner/locator_decoding.h"
+#include "planner/number_printing.h"
+#include "planner/results_output.h"
+
+#include <optional>
+#include <string>
+
+namespace planner {
+
+namespace {
+
+constexpr int frame_rows = 7;
+
+// The end of the input ends the program quietly; every prompt may meet it.
+struct EndOfInput {};
+
+std::string frame_line(const std::string& left, const std::string& fill, const std::string& right) {
+    std::string line = left;
+    for (int column = 2; column < line_width; ++column) {
+        line += fill;
+    }
+    return line + right;
+}
+
+void overwrite(std::string& line, int column, std::string_view text) {
+    line.replace(static_cast<std::size_t>(column - 1), text.size(), text);
+}
+
+// Rows 1 to 7: the double-line frame with the title and the subtitle inside.
+void draw_frame_and_title(PlannerScreen& screen) {
+    clear_screen(screen);
+    std::string rows[frame_rows] = {
+        frame_line(host::cp437("╔"), host::cp437("═"), host::cp437("╗")), "", "", "", "", "",
+        frame_line(host::cp437("╚"), host::cp437("═"), host::cp437("╝"))};
+    for (int row = 1; row < frame_rows - 1; ++row) {
+        rows[row] = frame_line(host::cp437("║"), " ", host::cp437("║"));
+    }
+    overwrite(rows[2], 25, "M E T E O R    -    S C A T T E R");
+    overwrite(rows[4], 18, "CALCULATE THE CHANCES TO MAKE A GOOD MS CONTACT");
+    for (const std::string& row : rows) {
+        screen_write(screen, row + "\n");
+    }
+}
+
+std::string read_answer(PlannerScreen& screen, std::string_view prompt, bool question_mark) {
+    screen_write(screen, prompt);
+    if (question_mark) {
+        screen_write(screen, "? ");
+    }
+    std::optional<std::string> line = read_answer_line(screen);
+    if (!line) {
+        throw EndOfInput{};
+    }
+    return *line;
+}
+
+void redo_from_start(PlannerScreen& screen) {
+    screen_write(screen, "?Redo from start\n");
+}
+
+std::string ask_text(PlannerScreen& screen, std::string_view prompt) {
+    for (;;) {
+        const TextAnswer answer = parse_text_answer(read_answer(screen, prompt, true));
+        if (answer.outcome == AnswerOutcome::value) {
+            return answer.text;
+        }
+        redo_from_start(screen);
+    }
+}
+
+// A month is refused unless the table of days before each month has an entry for it.
+enum class NumberKind { any, month };
+
+float ask_number(PlannerScreen& screen, std::string_view prompt, bool question_mark,
+                 NumberKind kind = NumberKind::any) {
+    for (;;) {
+        const NumberAnswer answer = parse_number_answer(read_answer(screen, prompt, question_mark));
+        if (answer.outcome == AnswerOutcome::value &&
+            (kind == NumberKind::any || month_in_table(answer.value))) {
+            return answer.value;
+        }
+        if (answer.outcome == AnswerOutcome::overflow) {
+            screen_write(screen, "Overflow\n");
+        }
+        redo_from_start(screen);
+    }
+}
+
+// Asked until it has 6 (Maidenhead) or 5 (QRA) characters; a QRA fifth letter outside A to J
+// names no small square and is refused.
+void ask_locator(PlannerState& state, PlannerScreen& screen) {
+    for (;;) {
+        state.locator = ask_text(screen, "WW/EU - LOCATOR OF SKED STATION ");
+        if (state.locator.size() == 6) {
+            state.sked = decode_maidenhead(state.locator);
+            return;
+        }
+        if (state.locator.size() == 5) {
+            if (const std::optional<GeoPosition> sked = decode_qra(state.table, state.locator)) {
+                state.sked = *sked;
+                return;
+            }
+            redo_from_start(screen);
+        }
+    }
+}
+
+enum class PassEnd { next_pass, quit };
+
+PassEnd run_pass(PlannerState& state, PlannerScreen& screen, PrinterSpool& printer) {
+    draw_frame_and_title(screen);
+    set_home_position(state);
+    move_cursor(screen, 20, 9);
+    const std::string quit_answer = ask_text(screen, "ENTER 'Q' TO QUIT OR <RETURN> TO CONTINUE  ");
+    if (quit_answer == "Q" || quit_answer == "q") {
+        return PassEnd::quit;
+    }
+    state.shower_name = ask_text(screen, "WHAT IS THE NAME OF THE SHOWER  ");
+    state.output_choice = ask_text(screen, "DO YOU WANT TO <P>RINT OR <D>ISPLAY THE DATAS ");
+    state.day = ask_number(screen, "        DAY : ", true);
+    state.month = ask_number(screen, "      MONTH : ", false, NumberKind::month);
+    state.year = ask_number(screen, "YEAR (YYYY) : ", true);
+    state.right_ascension_deg = ask_number(screen, "WHAT IS THE R.A. (IN DEGREES) ", true);
+    state.declination_deg = ask_number(screen, "WHAT IS THE DEC ", true);
+    state.sky.right_ascension_deg = state.right_ascension_deg;
+    state.sky.declination_rad = state.declination_deg * radians_per_degree;
+    ask_locator(state, screen);
+
+    write_results(state, screen, prints_on_paper(state) ? &printer : nullptr);
+
+    read_answer(screen, " PRESS <RETURN> TO CONTINUE  ", true);
+    return PassEnd::next_pass;
+}
+
+} // namespace
+
+int run_planner(PlannerState& state, PlannerScreen& screen, PrinterSpool& printer) {
+    try {
+        while (run_pass(state, screen, printer) == PassEnd::next_pass) {
+        }
+        return 0;
+    } catch (const EndOfInput&) {
+        return 0;
+    } catch (const PlannerFailure& failure) {
+        abandon_print_job(printer);
+        if (screen.column != 1) {
+            screen_write(screen, "\n");
+        }
+        screen_write(screen, failure.message + "\n");
+        return 1;
+    }
+}
+
+} // namespace planner

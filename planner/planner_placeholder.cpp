@@ -1,2 +1,0 @@
-// Placeholder until the planner is built.
-namespace planner {}

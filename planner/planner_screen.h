@@ -1,0 +1,40 @@
+// The planner's 80 x 25 text screen and keyboard: the text console (placed cursor on a
+// terminal, plain lines otherwise), or a record of lines typed and text shown.
+#pragma once
+
+#include "host/text_console.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace planner {
+
+constexpr int screen_rows = 25;
+
+struct PlannerScreen {
+    host::TextConsole* console = nullptr; // none: answers come from `answers`, text goes to
+                                          // `transcript`
+    bool positioned = false;              // clear the screen and place the cursor (a terminal)
+    bool echo_answers = true; // show the answer behind its prompt (input that was not shown
+                              // as it was typed)
+    int column = 1;
+    int row = 1;
+    std::string transcript;
+    std::vector<std::string> answers;
+    std::size_t next_answer = 0;
+};
+
+void clear_screen(PlannerScreen& screen);
+// Without a placed cursor the text can only go forward: line ends and spaces take it there.
+void move_cursor(PlannerScreen& screen, int column, int row);
+// Code page 437 text, "\n" for a line end; a character that would pass column 80 goes to the
+// next row.
+void screen_write(PlannerScreen& screen, std::string_view text);
+// One answer line; afterwards the cursor stands at column 1 of the next row. Nothing at the
+// end of input.
+std::optional<std::string> read_answer_line(PlannerScreen& screen);
+
+} // namespace planner

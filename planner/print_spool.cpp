@@ -1,0 +1,182 @@
+#include "planner/print_spool.h"
+
+#include "planner/arithmetic.h"
+#include "planner/number_printing.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace planner {
+
+namespace {
+
+std::vector<std::string> split_on_blanks(const std::string& text) {
+    std::vector<std::string> words;
+    std::istringstream stream(text);
+    for (std::string word; stream >> word;) {
+        words.push_back(word);
+    }
+    return words;
+}
+
+bool is_executable_file(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           access(path.c_str(), X_OK) == 0;
+}
+
+void open_spool_file(PrinterSpool& printer) {
+    printer.fd = open(printer.destination.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (printer.fd < 0) {
+        fail("Device Timeout");
+    }
+}
+
+// Starts the command with its standard input on a pipe; a command that cannot be run is a
+// printer that does not answer.
+void start_spool_command(PrinterSpool& printer, const std::vector<std::string>& words) {
+    // A spool that quits early must give a write error, not end the planner.
+    std::signal(SIGPIPE, SIG_IGN);
+    int data[2];
+    int exec_status[2];
+    if (pipe2(data, O_CLOEXEC) != 0) {
+        fail("Device Timeout");
+    }
+    if (pipe2(exec_status, O_CLOEXEC) != 0) {
+        close(data[0]);
+        close(data[1]);
+        fail("Device Timeout");
+    }
+    std::vector<char*> argv;
+    for (const std::string& word : words) {
+        argv.push_back(const_cast<char*>(word.c_str()));
+    }
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(data[0], STDIN_FILENO);
+        execvp(argv[0], argv.data());
+        const int error = errno;
+        (void)!write(exec_status[1], &error, sizeof error);
+        _exit(127);
+    }
+    close(data[0]);
+    close(exec_status[1]);
+    if (pid < 0) {
+        close(data[1]);
+        close(exec_status[0]);
+        fail("Device Timeout");
+    }
+    int error = 0;
+    ssize_t got = 0;
+    do {
+        got = read(exec_status[0], &error, sizeof error);
+    } while (got < 0 && errno == EINTR);
+    close(exec_status[0]);
+    if (got > 0) {
+        close(data[1]);
+        waitpid(pid, nullptr, 0);
+        fail("Device Timeout");
+    }
+    printer.fd = data[1];
+    printer.child_pid = pid;
+}
+
+void start_print_job(PrinterSpool& printer) {
+    ++printer.jobs_started;
+    if (printer.in_memory) {
+        return;
+    }
+    const std::vector<std::string> words = split_on_blanks(printer.destination);
+    if (words.empty()) {
+        fail("Device Timeout");
+    }
+    if (words[0].find('/') != std::string::npos && !is_executable_file(words[0])) {
+        open_spool_file(printer);
+        return;
+    }
+    start_spool_command(printer, words);
+}
+
+void write_all(PrinterSpool& printer, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = write(printer.fd, bytes.data() + done, bytes.size() - done);
+        if (wrote < 0 && errno == EINTR) {
+            continue;
+        }
+        if (wrote <= 0) {
+            abandon_print_job(printer);
+            fail("Device Fault");
+        }
+        done += static_cast<std::size_t>(wrote);
+    }
+}
+
+} // namespace
+
+void printer_write(PrinterSpool& printer, std::string_view text) {
+    if (!printer.job_open) {
+        start_print_job(printer);
+        printer.job_open = true;
+    }
+    std::string paper;
+    for (const char c : wrap_long_lines(printer.column, text)) {
+        if (c == '\n') {
+            paper += "\r\n";
+        } else {
+            paper += c;
+        }
+    }
+    if (printer.in_memory) {
+        printer.printed += paper;
+        return;
+    }
+    write_all(printer, paper);
+}
+
+void end_print_job(PrinterSpool& printer) {
+    if (!printer.job_open) {
+        return;
+    }
+    printer.job_open = false;
+    if (printer.in_memory) {
+        return;
+    }
+    const bool closed = close(printer.fd) == 0;
+    printer.fd = -1;
+    bool spooled = true;
+    if (printer.child_pid > 0) {
+        int status = 0;
+        pid_t waited = 0;
+        do {
+            waited = waitpid(printer.child_pid, &status, 0);
+        } while (waited < 0 && errno == EINTR);
+        printer.child_pid = -1;
+        spooled = waited > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    if (!closed || !spooled) {
+        fail("Device Fault");
+    }
+}
+
+void abandon_print_job(PrinterSpool& printer) {
+    printer.job_open = false;
+    if (printer.fd >= 0) {
+        close(printer.fd);
+        printer.fd = -1;
+    }
+    if (printer.child_pid > 0) {
+        waitpid(printer.child_pid, nullptr, 0);
+        printer.child_pid = -1;
+    }
+}
+
+} // namespace planner

@@ -1,0 +1,127 @@
+#include "planner/results_output.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> lines_of(const std::string& text, const std::string& line_end) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end = text.find(line_end); end != std::string::npos;
+         end = text.find(line_end, start)) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + line_end.size();
+    }
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
+// The sample pass: home at longitude 0 and latitude 50 N, 14 December 1998, radiant at RA 112
+// and DEC 33, sked station KO10AA.
+planner::PlannerState sample_pass() {
+    planner::PlannerState state = planner::start_planner();
+    state.home = {0.0f, 50.0f * planner::radians_per_degree};
+    state.shower_name = "GEMINIDS";
+    state.output_choice = "P";
+    state.day = 14;
+    state.month = 12;
+    state.year = 1998;
+    state.right_ascension_deg = 112;
+    state.declination_deg = 33;
+    state.sky.right_ascension_deg = 112;
+    state.sky.declination_rad = 33 * planner::radians_per_degree;
+    state.locator = "KO10AA";
+    state.sked = planner::decode_maidenhead(state.locator);
+    return state;
+}
+
+TEST(ResultsOutput, SamplePassOnScreenLineForLine) {
+    planner::PlannerState state = sample_pass();
+    planner::PlannerScreen screen;
+    planner::write_results(state, screen, nullptr);
+
+    const std::vector<std::string> lines = lines_of(screen.transcript, "\n");
+    ASSERT_EQ(lines.size(), 4u + 25u + 1u);
+    EXPECT_EQ(lines[0], "");
+    EXPECT_EQ(lines[1], "QRB =  1569        QTF =  81        EL =  5 ");
+    EXPECT_EQ(lines[2], "");
+    EXPECT_EQ(lines[3], "GMT  AZ   EL  NE/SW E/W NW/SE N/S KO10AA");
+    EXPECT_EQ(lines[4 + 0], " 0   117  62    78   37   26   73   65  ");
+    EXPECT_EQ(lines[4 + 6], " 6   273  43    74   5    67   100  33  ");
+    EXPECT_EQ(lines[4 + 12], " 12  336 -3    -4   -4   -10  -10  -1  ");
+    EXPECT_EQ(lines[4 + 18], " 18  48   9     2    21   31   23   14  ");
+    EXPECT_EQ(lines[4 + 24].substr(0, 4), " 24 ") << "the hour 24 row closes the table";
+    EXPECT_EQ(lines.back(), "");
+    EXPECT_EQ(screen.column, 1);
+}
+
+TEST(ResultsOutput, SamplePassOnPaperWithTitleBlock) {
+    planner::PlannerState state = sample_pass();
+    planner::PlannerScreen screen;
+    planner::PrinterSpool printer;
+    printer.in_memory = true;
+    planner::write_results(state, screen, &printer);
+
+    const std::vector<std::string> lines = lines_of(printer.printed, "\r\n");
+    ASSERT_EQ(lines.size(), 11u + 25u + 1u);
+    const std::vector<std::string> head(lines.begin(), lines.begin() + 11);
+    const std::vector<std::string> expected_head{"",
+                                                 "",
+                                                 "",
+                                                 "    METEOR SCATTER EFFICIENCY FOR THE GEMINIDS",
+                                                 "",
+                                                 " FOR DATE (DD,MM,YYYY) :  14 , 12 , 1998 ",
+                                                 " RA =  112   DEC =  33 ",
+                                                 "",
+                                                 "QRB =  1569        QTF =  81        EL =  5 ",
+                                                 "",
+                                                 "GMT  AZ   EL  NE/SW E/W NW/SE N/S KO10AA"};
+    EXPECT_EQ(head, expected_head);
+    EXPECT_EQ(lines[11 + 12], " 12  336 -3    -4   -4   -10  -10  -1  ");
+    EXPECT_EQ(printer.jobs_started, 1);
+    EXPECT_FALSE(printer.job_open) << "the job ends after the last row";
+    // The screen shows the same table without the title block.
+    EXPECT_EQ(lines_of(screen.transcript, "\n").size(), 4u + 25u + 1u);
+}
+
+TEST(ResultsOutput, LongShowerNameStartsOnTheNextPrinterLine) {
+    struct Case {
+        std::size_t name_length;
+        bool own_line;
+    };
+    const Case cases[] = {{42, false}, {43, true}};
+    for (const Case& c : cases) {
+        planner::PlannerState state = sample_pass();
+        state.shower_name = std::string(c.name_length, 'N');
+        planner::PlannerScreen screen;
+        planner::PrinterSpool printer;
+        printer.in_memory = true;
+        planner::write_results(state, screen, &printer);
+        const std::vector<std::string> lines = lines_of(printer.printed, "\r\n");
+        if (c.own_line) {
+            EXPECT_EQ(lines[3], "    METEOR SCATTER EFFICIENCY FOR THE ")
+                << "case=" << c.name_length;
+            EXPECT_EQ(lines[4], state.shower_name) << "case=" << c.name_length;
+        } else {
+            EXPECT_EQ(lines[3], "    METEOR SCATTER EFFICIENCY FOR THE " + state.shower_name)
+                << "case=" << c.name_length;
+        }
+    }
+}
+
+TEST(ResultsOutput, TypedValuesInTheTitleBlock) {
+    planner::PlannerState state = sample_pass();
+    state.right_ascension_deg = 100;
+    state.declination_deg = 0.5f;
+    planner::PlannerScreen screen;
+    planner::PrinterSpool printer;
+    printer.in_memory = true;
+    planner::write_results(state, screen, &printer);
+    EXPECT_EQ(lines_of(printer.printed, "\r\n")[6], " RA =  100   DEC =  .5 ");
+}
+
+} // namespace
