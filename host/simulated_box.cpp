@@ -77,29 +77,13 @@ void write_truth(SimulatedReceiver& rx, const SimulatedEcho& echo) {
     if (rx.truth == nullptr) {
         return;
     }
-    const double since_origin_s = static_cast<double>(echo.start_us - rx.origin_us) / 1e6;
-    const double civil_s = static_cast<double>(rx.origin_epoch_s) +
-                           (rx.origin_seconds_of_day - std::floor(rx.origin_seconds_of_day)) +
-                           since_origin_s;
-    const auto whole_s = static_cast<std::int64_t>(std::floor(civil_s));
-    const int millis = static_cast<int>((civil_s - static_cast<double>(whole_s)) * 1000);
-    const std::int64_t days = whole_s >= 0 ? whole_s / 86400 : (whole_s - 86399) / 86400;
-    const std::int64_t second_of_day = whole_s - days * 86400;
-    // Civil date from the day number (proleptic Gregorian calendar).
-    const std::int64_t z = days + 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const std::int64_t doe = z - era * 146097;
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const std::int64_t mp = (5 * doy + 2) / 153;
-    const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
-    const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
-    const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-    std::fprintf(rx.truth, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lld.%03d;%.3f;%+.0f\n",
-                 static_cast<long long>(year), static_cast<long long>(month),
-                 static_cast<long long>(day), static_cast<long long>(second_of_day / 3600),
-                 static_cast<long long>(second_of_day / 60 % 60),
-                 static_cast<long long>(second_of_day % 60), millis,
+    const std::int64_t civil_us = rx.origin_civil_us + (echo.start_us - rx.origin_us);
+    const std::int64_t whole_s =
+        civil_us >= 0 ? civil_us / 1'000'000 : (civil_us - 999'999) / 1'000'000;
+    const CivilTime civil = civil_from_epoch_s(whole_s);
+    std::fprintf(rx.truth, "%04d-%02d-%02dT%02d:%02d:%02d.%03d;%.3f;%+.0f\n", civil.date.year,
+                 civil.date.month, civil.date.day, civil.time.hour, civil.time.minute,
+                 civil.time.second, static_cast<int>((civil_us - whole_s * 1'000'000) / 1000),
                  static_cast<double>(echo.length_us) / 1e6, echo.peak);
     std::fflush(rx.truth);
 }
@@ -155,17 +139,6 @@ class SimulatedBoxPort final : public ModemLines {
     bool powered_ = false;
 };
 
-std::int64_t epoch_seconds(const DosDate& date, const DosTime& time) {
-    const std::int64_t y = date.month <= 2 ? date.year - 1 : date.year;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const std::int64_t yoe = y - era * 400;
-    const std::int64_t mp = date.month > 2 ? date.month - 3 : date.month + 9;
-    const std::int64_t doy = (153 * mp + 2) / 5 + date.day - 1;
-    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    const std::int64_t days = era * 146097 + doe - 719468;
-    return days * 86400 + time.hour * 3600 + time.minute * 60 + time.second;
-}
-
 } // namespace
 
 std::string parse_simulation_options(const std::string& text, SimulationOptions& options) {
@@ -195,12 +168,10 @@ SimulatedReceiver::~SimulatedReceiver() {
     }
 }
 
-void start_receiver(SimulatedReceiver& rx, std::int64_t now_us, std::int64_t epoch_s,
-                    int hundredths) {
+void start_receiver(SimulatedReceiver& rx, std::int64_t now_us, std::int64_t civil_us) {
     rx.random.seed(rx.options.seed);
     rx.origin_us = now_us;
-    rx.origin_epoch_s = epoch_s;
-    rx.origin_seconds_of_day = static_cast<double>(epoch_s % 86400) + hundredths / 100.0;
+    rx.origin_civil_us = civil_us;
     rx.next_candidate_us = now_us + next_gap_us(rx);
     if (!rx.options.truth_path.empty() && rx.truth == nullptr) {
         rx.truth = std::fopen(rx.options.truth_path.c_str(), "w");
@@ -215,10 +186,10 @@ void start_receiver(SimulatedReceiver& rx, std::int64_t now_us, std::int64_t epo
 double echo_change(SimulatedReceiver& rx, std::int64_t time_us) {
     while (rx.next_candidate_us <= time_us) {
         const std::int64_t at_us = rx.next_candidate_us;
+        const std::int64_t civil_us = rx.origin_civil_us + (at_us - rx.origin_us);
+        const std::int64_t day_us = 86'400'000'000;
         const double hour =
-            std::fmod(rx.origin_seconds_of_day + static_cast<double>(at_us - rx.origin_us) / 1e6,
-                      86400.0) /
-            3600.0;
+            static_cast<double>((civil_us % day_us + day_us) % day_us) / 3'600'000'000.0;
         std::uniform_real_distribution<double> unit(0.0, 1.0);
         // Thinning the peak-rate arrivals gives the daily rhythm.
         if (unit(rx.random) * peak_rate_per_hour < echo_rate_per_hour(hour)) {
@@ -270,10 +241,7 @@ std::unique_ptr<ModemLines> open_simulated_port(Platform& platform) {
         receiver = std::make_shared<SimulatedReceiver>();
         receiver->problem =
             parse_simulation_options(platform.options.simulate.value_or(""), receiver->options);
-        const DosDate date = get_date(platform);
-        const DosTime time = get_time(platform);
-        start_receiver(*receiver, monotonic_us(platform), epoch_seconds(date, time),
-                       time.hundredths);
+        start_receiver(*receiver, monotonic_us(platform), civil_time_us(platform));
     }
     return std::make_unique<SimulatedBoxPort>(receiver);
 }

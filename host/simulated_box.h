@@ -44,8 +44,7 @@ struct SimulatedReceiver {
     SimulationOptions options;
     std::mt19937_64 random;
     std::int64_t origin_us = 0;         // monotonic time when the model started
-    double origin_seconds_of_day = 0;   // civil time of day then
-    std::int64_t origin_epoch_s = 0;    // civil date and time then, seconds since 1970 as if UT
+    std::int64_t origin_civil_us = 0;   // the station clock's civil time then
     std::int64_t next_candidate_us = 0; // next arrival before thinning by the daily rhythm
     std::deque<SimulatedEcho> echoes;   // those still under way
     std::FILE* truth = nullptr;
@@ -58,8 +57,7 @@ struct SimulatedReceiver {
 };
 
 // Sets the model up at the given monotonic and civil time.
-void start_receiver(SimulatedReceiver& receiver, std::int64_t now_us, std::int64_t epoch_s,
-                    int hundredths);
+void start_receiver(SimulatedReceiver& receiver, std::int64_t now_us, std::int64_t civil_us);
 // The level change of the echoes under way at that time; echoes begun by then are made.
 double echo_change(SimulatedReceiver& receiver, std::int64_t time_us);
 // Rising CTS edges the box gives in the window starting at start_us.
