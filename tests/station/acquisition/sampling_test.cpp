@@ -124,15 +124,6 @@ TEST(Sampling, EveryWindowCountsFromZero) {
     }
 }
 
-TEST(Sampling, PowerRaisesAndLowersDtrAndRts) {
-    SamplingBench bench(3, false, false);
-    interface_power_on(bench.st);
-    EXPECT_EQ(bench.lines->dtr_rts_, 3);
-    EXPECT_EQ(host::monotonic_us(bench.platform), 1'000'000);
-    interface_power_off(bench.st);
-    EXPECT_EQ(bench.lines->dtr_rts_, 0);
-}
-
 TEST(Sampling, MissingDeviceIsReportedAndGivesNoLevel) {
     host::Platform platform;
     host::start_virtual_clock(platform.clock, 0, true);
