@@ -1,5 +1,9 @@
 #include "station/records/monthly_tables.h"
 
+#include "station/records/observer_profile.h"
+#include "station/records/report_block.h"
+#include "tests/station/records/records_fixture.h"
+
 #include <gtest/gtest.h>
 
 namespace station {
@@ -108,6 +112,125 @@ TEST(MonthlyTables, SumCellRounding) {
     for (const Case& c : cases) {
         EXPECT_EQ(sum_cell(c.sum), c.cell) << "case=" << c.sum;
     }
+}
+
+using records_test::dos_lines;
+
+struct TableFiles : records_test::RecordsFixture {
+    TableFiles() {
+        set_clock("2003-02-10T08:00:00");
+        st.observer.first_name = "Jean";
+        st.observer.name = "Dupont";
+        st.observer.longitude_entry = "005.2130";
+        st.observer.longitude_sign = "-";
+        st.observer.latitude_entry = "45.1530";
+        st.observer.latitude_sign = "+";
+        write_observer_profile(st);
+    }
+
+    // The observer block as the tables end with it, from the profile file.
+    std::string block() {
+        StationState reader;
+        reader.platform = &platform;
+        read_observer_profile(reader);
+        std::string text;
+        for (const std::string& line : observer_block_lines(reader.observer)) {
+            text += line + "\r\n";
+        }
+        return text;
+    }
+
+    // The table with its header, the given rows (missing rows for the other days) and block.
+    std::string table(int month, const std::vector<std::pair<int, std::string>>& rows) {
+        std::string text = table_header(month) + "\r\n";
+        for (int day = 1; day <= 31; ++day) {
+            std::string row = missing_day_row(day);
+            for (const auto& [row_day, row_text] : rows) {
+                if (row_day == day) {
+                    row = day_row_prefix(day) + row_text;
+                }
+            }
+            text += row + "\r\n";
+        }
+        return text + block();
+    }
+};
+
+std::string cells(std::initializer_list<std::pair<int, std::string_view>> set,
+                  std::string_view other) {
+    std::string row;
+    for (int hour = 0; hour < 24; ++hour) {
+        std::string cell(other);
+        for (const auto& [at, text] : set) {
+            if (at == hour) {
+                cell = text;
+            }
+        }
+        row += cell;
+    }
+    return row;
+}
+
+TEST_F(TableFiles, FebruaryTablesFromDayCountsAndMinuteLogs) {
+    std::string counts;
+    for (int hour = 0; hour < 24; ++hour) {
+        counts += std::to_string(hour) + (hour == 0 ? ";7" : hour == 5 ? ";1234" : ";?") + "\r\n";
+    }
+    write("datas/sta/01022003.sta", counts);
+    write("datas/sta/28022003.sta", dos_lines({"0;12345", "1;42"}));
+    // The 29th of a non-leap February is never observed, but its file would be read.
+    write("datas/dat/01022003.dat",
+          dos_lines({"*;*;*;*;*", "00:01;  0.40s;7;1;127", "00:02;  0.30s;5;1;129",
+                     "00:03; 75.00s;1280;1;131", "*;*;*;*;*", "13:10; 12.00s;205;3;0"}));
+    write("datas/dat/02022003.dat", "");
+
+    write_rmob_table(st);
+    write_flux_table(st);
+    write_rlen_table(st);
+
+    EXPECT_EQ(st.rmob_file_name, "RMOB0203.txt");
+    EXPECT_EQ(read("datas/rmob/RMOB0203.txt"),
+              table(2, {{1, cells({{0, " 7  |"}, {5, "1234|"}}, "??? |")}, {28, "12345| 42 |"}}));
+    EXPECT_EQ(
+        read("datas/rmob/FLUX0203.txt"),
+        table(2, {{1, cells({{0, "387 |"}, {13, " 0  |"}}, " 0  |")}, {2, cells({}, " 0  |")}}));
+    EXPECT_EQ(
+        read("datas/rmob/RLEN0203.txt"),
+        table(2, {{1, cells({{0, " 1  |"}, {13, " 12 |"}}, " 0  |")}, {2, cells({}, " 0  |")}}));
+}
+
+TEST_F(TableFiles, WritingTwiceGivesTheSameFiles) {
+    write("datas/sta/03022003.sta", dos_lines({"0;3", "1;?"}));
+    write("datas/dat/03022003.dat", dos_lines({"00:01;  1.25s;21;1;127"}));
+    write_rmob_table(st);
+    write_rlen_table(st);
+    write_flux_table(st);
+    const std::string first[] = {read("datas/rmob/RMOB0203.txt"), read("datas/rmob/RLEN0203.txt"),
+                                 read("datas/rmob/FLUX0203.txt")};
+    write_rmob_table(st);
+    write_rlen_table(st);
+    write_flux_table(st);
+    EXPECT_EQ(read("datas/rmob/RMOB0203.txt"), first[0]);
+    EXPECT_EQ(read("datas/rmob/RLEN0203.txt"), first[1]);
+    EXPECT_EQ(read("datas/rmob/FLUX0203.txt"), first[2]);
+    EXPECT_NE(first[0].find(" 03| 3  |??? |\r\n"), std::string::npos);
+}
+
+TEST_F(TableFiles, TheEndedMonthUsesTheLastNaming) {
+    write("datas/sta/31012003.sta", dos_lines({"23;9"}));
+    st.tables_for_last_month = true;
+    st.names_month = 1;
+    st.names_year = 2003;
+    write_rmob_table(st);
+    EXPECT_EQ(st.rmob_file_name, "RMOB0103.txt");
+    EXPECT_EQ(read("datas/rmob/RMOB0103.txt"), table(1, {{31, " 9  |"}}));
+}
+
+TEST_F(TableFiles, MissingProfileOrFolderStopsTheStation) {
+    std::filesystem::remove_all(station_file("datas/rmob"));
+    EXPECT_THROW(write_flux_table(st), host::DosError);
+    std::filesystem::remove(station_file("OBSERVER.CFG"));
+    EXPECT_THROW(write_rmob_table(st), host::DosError);
 }
 
 } // namespace
