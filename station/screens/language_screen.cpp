@@ -50,18 +50,6 @@ void draw_british_flag(StationState& st) {
     }
 }
 
-void draw_language_screen(StationState& st) {
-    clear_panel(st);
-    write_text(st, 50, 150, black,
-               host::cp437("Choisissez votre Langue ?              Choice your Language ?"));
-    write_text(st, 50, 280, black,
-               host::cp437("      Pressez <F>                         Press <G> Key "));
-    write_text(st, 50, 300, black,
-               host::cp437("où cliquez sur le drapeau                or Click on Flag"));
-    draw_french_flag(st);
-    draw_british_flag(st);
-}
-
 bool inside_flag(const host::PointerState& p, int x1, int x2) {
     return p.buttons == 1 && x1 <= p.x && p.x <= x2 && 200 <= p.y && p.y <= 240;
 }
@@ -133,6 +121,18 @@ void wait_for_choice(StationState& st) {
 }
 
 } // namespace
+
+void draw_language_screen(StationState& st) {
+    clear_panel(st);
+    write_text(st, 50, 150, black,
+               host::cp437("Choisissez votre Langue ?              Choice your Language ?"));
+    write_text(st, 50, 280, black,
+               host::cp437("      Pressez <F>                         Press <G> Key "));
+    write_text(st, 50, 300, black,
+               host::cp437("où cliquez sur le drapeau                or Click on Flag"));
+    draw_french_flag(st);
+    draw_british_flag(st);
+}
 
 void choose_language(StationState& st) {
     draw_language_screen(st);
