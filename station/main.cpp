@@ -5,6 +5,7 @@
 #include "station/core/startup.h"
 
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,18 @@ constexpr int usage_error_status = 2;
 
 // The station's one record lives for the whole run, as the station expects of it.
 station::StationState station_state;
+
+// The host options without the planner's printer.
+std::string station_options_help() {
+    std::istringstream all(host::host_options_help());
+    std::string help;
+    for (std::string line; std::getline(all, line);) {
+        if (line.find("--printer") == std::string::npos) {
+            help += line + "\n";
+        }
+    }
+    return help;
+}
 
 } // namespace
 
@@ -29,12 +42,16 @@ int main(int argc, char** argv) {
                   << "'\nTry 'noctilv8 --help'.\n";
         return usage_error_status;
     }
+    if (!options.printer.empty()) {
+        std::cerr << "noctilv8: --printer is an option of the planner, msplan\n";
+        return usage_error_status;
+    }
     if (options.show_help) {
         std::cout << "Usage: noctilv8 [OPTION]...\n"
                      "NOCTIL v 8.2, the radio meteor observing station: counts meteor echoes "
                      "from a receiver\nthrough the interface box on a COM port (or the "
                      "simulated one) and writes the logs and tables.\n\n"
-                  << host::host_options_help();
+                  << station_options_help();
         return 0;
     }
     if (options.show_version) {

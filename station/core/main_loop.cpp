@@ -32,22 +32,11 @@ void clear_button_word(StationState& st) {
     st.pointer.buttons = 0;
 }
 
-bool stop_asked(StationState& st) {
-    return host::quit_requested(*st.platform);
-}
-
-// Acquisition stops here: the minute in progress gets its line, and the buffered lines go
-// to the day's minute log. The ten-minute counters and the mark flag are what the running
-// screen shows and tests, so they carry over to the next start as they stood.
+// Acquisition stops here: the minute in progress gets its line, stamped now, and every
+// buffered line goes to the day's minute log. The ten-minute counters carry over.
 void close_minute_in_progress(StationState& st) {
-    const int ten_minute_echo_count = st.ten_minute_echo_count;
-    const int ten_minute_length_total = st.ten_minute_length_total;
-    const bool flushed_this_mark = st.minute_lines.flushed_this_mark;
     append_minute_line(st);
-    flush_minute_lines(st);
-    st.ten_minute_echo_count = ten_minute_echo_count;
-    st.ten_minute_length_total = ten_minute_length_total;
-    st.minute_lines.flushed_this_mark = flushed_this_mark;
+    write_buffered_minute_lines(st);
 }
 
 // Before a restart the hour's count is stored too, so the next start reloads the true count.
@@ -78,14 +67,12 @@ StationOutcome csa_toggle(StationState& st) {
     end_acquisition(st, StationOutcome::restart);
     hide_pointer(st);
     st.csa_mode = !st.csa_mode;
-    host::Screen& screen = st.platform->screen;
-    host::set_color(screen, st.csa_mode ? 0 : 15);
-    host::out_text_xy(screen, 493, 203, "X");
+    write_text(st, 493, 203, st.csa_mode ? 0 : 15, "X");
     st.scan_time = 0;
     st.delay = 0;
     st.seconds_per_window = 0;
     st.scan_time_known = false;
-    host::put_image(screen, 420, 248, st.pictures.text_patch);
+    put_picture(st, 420, 248, st.pictures.text_patch);
     save_settings(st);
     clear_graph(st);
     pause_ms(st, 100);
@@ -154,7 +141,7 @@ std::optional<StationOutcome> pause_command(StationState& st) {
         if (clicked(st.pointer, com_box)) {
             return com_rewrite(st);
         }
-        if (clicked(st.pointer, quit_box) || stop_asked(st)) {
+        if (clicked(st.pointer, quit_box) || quit_wanted(st)) {
             return quit_button(st);
         }
         pause_ms(st, 10);
@@ -270,7 +257,7 @@ std::optional<StationOutcome> run_main_loop_pass(StationState& st) {
         }
     }
     // Closing the window or a stop signal ends the station as the Quit button does.
-    if (stop_asked(st)) {
+    if (quit_wanted(st)) {
         return quit_button(st);
     }
     return std::nullopt;

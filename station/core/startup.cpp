@@ -50,32 +50,14 @@ bool language_chosen(const StationState& st) {
     return st.language == "FR" || st.language == "GB";
 }
 
-// The window was closed or the process told to stop while a first-use screen was up.
-bool stop_asked(StationState& st) {
-    return host::quit_requested(*st.platform);
-}
-
 std::string two_digit(int value) {
     char text[8];
     std::snprintf(text, sizeof text, "%02d", value);
     return text;
 }
 
-void paint_vertical_lines(StationState& st, int x1, int y1, int x2, int y2, int color) {
-    host::Screen& screen = st.platform->screen;
-    host::set_color(screen, color);
-    for (int x = x1; x <= x2; ++x) {
-        host::line(screen, x, y1, x, y2);
-    }
-}
-
-void draw_text(StationState& st, int x, int y, int color, const std::string& cp437_text) {
-    host::set_color(st.platform->screen, color);
-    host::out_text_xy(st.platform->screen, x, y, cp437_text);
-}
-
 void draw_observer_caption(StationState& st) {
-    draw_text(st, 50, 48, 14, "OBS: " + st.observer.first_name + " " + st.observer.name);
+    write_text(st, 50, 48, 14, "OBS: " + st.observer.first_name + " " + st.observer.name);
     draw_status_label(st);
 }
 
@@ -99,16 +81,14 @@ void create_empty_minute_log(StationState& st) {
 }
 
 void draw_chart_ticks(StationState& st) {
-    host::Screen& screen = st.platform->screen;
-    host::set_color(screen, 0);
     for (int y = 405; y <= 455; y += 10) {
-        host::line(screen, 30, y, 32, y);
+        draw_line(st, 30, y, 32, y, 0);
     }
 }
 
 void draw_date_caption_centred(StationState& st) {
     const int half = static_cast<int>((st.date_caption.size() + 1) / 2);
-    draw_text(st, 320 - 8 * half, 375, 0, st.date_caption);
+    write_text(st, 320 - 8 * half, 375, 0, st.date_caption);
 }
 
 int seconds_of_day(StationState& st) {
@@ -137,16 +117,20 @@ void write_closing_screen(StationState& st) {
 
 } // namespace
 
+void open_station_screen(StationState& st) {
+    st.language = "}";
+    st.flux_count = 1;
+    st.tables_for_last_month = false;
+    hide_pointer(st);
+    host::open_graphics(st.platform->screen);
+    host::clear_device(st.platform->screen);
+    fill_background(st);
+    build_main_screen(st);
+}
+
 int run_station(StationState& st) {
     try {
-        st.language = "}";
-        st.flux_count = 1;
-        st.tables_for_last_month = false;
-        hide_pointer(st);
-        host::open_graphics(st.platform->screen);
-        host::clear_device(st.platform->screen);
-        fill_background(st);
-        build_main_screen(st);
+        open_station_screen(st);
         for (;;) {
             const StationOutcome outcome = start_observing(st);
             if (outcome == StationOutcome::quit) {
@@ -164,6 +148,13 @@ int run_station(StationState& st) {
 }
 
 StationOutcome start_observing(StationState& st) {
+    if (const auto outcome = begin_observing(st)) {
+        return *outcome;
+    }
+    return run_main_loop(st);
+}
+
+std::optional<StationOutcome> begin_observing(StationState& st) {
     st.sampling_adjustment = 1.0;
     st.scan_time = 0;
     st.hour_echo_count = 0;
@@ -174,7 +165,7 @@ StationOutcome start_observing(StationState& st) {
 
     load_settings(st);
     if (st.csa_mode) {
-        draw_text(st, 493, 203, 0, "X");
+        write_text(st, 493, 203, 0, "X");
     }
     if (st.high_threshold < 0 || st.high_threshold > 120) {
         st.high_threshold = 70;
@@ -184,14 +175,14 @@ StationOutcome start_observing(StationState& st) {
     }
     if (!language_chosen(st)) {
         choose_language(st);
-        if (stop_asked(st)) {
+        if (quit_wanted(st)) {
             return StationOutcome::quit;
         }
     }
     read_observer_name(st);
     if (st.observer.name.size() < 3) {
         run_observer_form(st);
-        if (stop_asked(st)) {
+        if (quit_wanted(st)) {
             return StationOutcome::quit;
         }
     }
@@ -202,7 +193,7 @@ StationOutcome start_observing(StationState& st) {
     if (!port_chosen(st)) {
         st.com_port_name = "*";
         select_com_port(st);
-        if (stop_asked(st)) {
+        if (quit_wanted(st)) {
             return StationOutcome::quit;
         }
     }
@@ -214,8 +205,8 @@ StationOutcome start_observing(StationState& st) {
         return StationOutcome::quit;
     }
     st.uart_base = uart_base_for_port(st.com_port_name);
-    host::put_image(st.platform->screen, 325, 120, st.pictures.threshold_control);
-    host::put_image(st.platform->screen, 400, 120, st.pictures.threshold_control);
+    put_picture(st, 325, 120, st.pictures.threshold_control);
+    put_picture(st, 400, 120, st.pictures.threshold_control);
     draw_csa_box(st);
     draw_raw_box(st);
 
@@ -289,7 +280,7 @@ StationOutcome start_observing(StationState& st) {
     st.sweep_start_seconds = seconds_of_day(st);
     st.minute_lengths_pending = 0;
     st.echo_length = 0;
-    return run_main_loop(st);
+    return std::nullopt;
 }
 
 void init_acquisition(StationState& st) {
@@ -316,13 +307,10 @@ void init_acquisition(StationState& st) {
     }
 
     clear_status_strip(st);
-    if (st.record_raw) {
-        draw_raw_box(st);
-    }
     draw_recording_status(st);
 
     draw_graph_frame(st);
-    paint_vertical_lines(st, 35, 370, 608, 385, 7);
+    paint_block(st, 35, 370, 608, 385, 7);
     draw_chart_ticks(st);
     draw_hour_chart(st);
     if (!st.about_shown) {

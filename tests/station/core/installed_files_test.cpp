@@ -1,0 +1,66 @@
+#include "station/core/installed_files.h"
+
+#include "station_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace station_test {
+namespace {
+
+std::vector<std::string> crlf_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    EXPECT_EQ(start, text.size()) << "text after the last line end";
+    return lines;
+}
+
+class InstalledFilesTest : public StationFixture {};
+
+TEST_F(InstalledFilesTest, AFreshMachineGetsTheFoldersAndTheInstalledDefaults) {
+    install();
+    for (const char* dir :
+         {"c:\\noctilv8\\datas\\dat", "c:\\noctilv8\\datas\\sta", "c:\\noctilv8\\datas\\rmob",
+          "c:\\noctilv8\\datas\\raw", "c:\\noctilv8\\datas\\ndx"}) {
+        EXPECT_TRUE(std::filesystem::is_directory(host_path(dir))) << "dir=" << dir;
+    }
+    EXPECT_EQ(read_file("c:\\noctilv8\\nv8.CFG"), "*\r\n");
+    EXPECT_EQ(read_file("c:\\noctilv8\\sauve"), "00000000\r\n");
+    const std::vector<std::string> observer = crlf_lines(read_file("c:\\noctilv8\\OBSERVER.CFG"));
+    ASSERT_EQ(observer.size(), 40u);
+    EXPECT_EQ(observer[0], "[FIRST NAME]");
+    EXPECT_EQ(observer[2], "[NAME]");
+    EXPECT_EQ(observer[3], "") << "an empty name opens the observer form";
+    EXPECT_EQ(observer[36], "[OBSERVING METHOD]");
+    EXPECT_EQ(observer[37], "Noctil v 8.2 Software");
+    EXPECT_EQ(observer[38], "[REMARKS]");
+}
+
+TEST_F(InstalledFilesTest, FilesThatExistAreLeftAsTheyAre) {
+    write_file("c:\\noctilv8\\nv8.CFG", "COM1\r\n");
+    write_file("c:\\noctilv8\\sauve", "05012003\r\n");
+    write_file("c:\\noctilv8\\OBSERVER.CFG", "[FIRST NAME]\r\nAnne\r\n");
+    install();
+    EXPECT_EQ(read_file("c:\\noctilv8\\nv8.CFG"), "COM1\r\n");
+    EXPECT_EQ(read_file("c:\\noctilv8\\sauve"), "05012003\r\n");
+    EXPECT_EQ(read_file("c:\\noctilv8\\OBSERVER.CFG"), "[FIRST NAME]\r\nAnne\r\n");
+}
+
+TEST_F(InstalledFilesTest, AFolderThatCannotBeMadeIsADosError) {
+    write_file("c:\\noctilv8\\datas", "a file where the data folder belongs");
+    try {
+        install();
+        FAIL() << "the data folders were reported as made";
+    } catch (const host::DosError& error) {
+        EXPECT_EQ(error.code, host::dos_path_not_found);
+        EXPECT_NE(error.host_path.find("datas"), std::string::npos) << error.host_path;
+    }
+}
+
+} // namespace
+} // namespace station_test

@@ -1,0 +1,210 @@
+#include "station/core/settings_file.h"
+
+#include "station_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace station_test {
+namespace {
+
+constexpr const char* settings = "c:\\noctilv8\\nv8.CFG";
+
+class SettingsFileTest : public StationFixture {
+  protected:
+    SettingsFileTest() { install(); }
+
+    // The worked example: a calibrated station on COM2, recording, in French.
+    void calibrated_station() {
+        st.com_port_name = "COM2";
+        st.sampling_adjustment = 4500;
+        st.high_threshold = 40;
+        st.low_threshold = 35;
+        st.record_raw = true;
+        st.scan_time = 15;
+        st.seconds_per_window = 0.05859375;
+        st.delay = 10;
+        st.language = "FR";
+        st.csa_mode = false;
+    }
+};
+
+TEST_F(SettingsFileTest, SavesTheTenLinesOfTheWorkedExamples) {
+    struct Case {
+        const char* name;
+        void (*change)(station::StationState&);
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"calibrated", [](station::StationState&) {},
+         "COM2\r\n  4500\r\n40\r\n35\r\nRAW\r\n15\r\n 5.8593750000E-02\r\n10\r\nFR\r\nRAW\r\n"},
+        {"csa on", [](station::StationState& s) { s.csa_mode = true; },
+         "COM2\r\n  4500\r\n40\r\n35\r\nRAW\r\n15\r\n 5.8593750000E-02\r\n10\r\nFR\r\nCSA\r\n"},
+        {"not recording, after a CSA toggle",
+         [](station::StationState& s) {
+             s.record_raw = false;
+             s.scan_time = 0;
+             s.seconds_per_window = 0;
+             s.delay = 0;
+         },
+         "COM2\r\n  4500\r\n40\r\n35\r\nNO FILE\r\n0\r\n 0.0000000000E+00\r\n0\r\nFR\r\nNO "
+         "FILE\r\n"},
+        {"rounding, wide and negative values",
+         [](station::StationState& s) {
+             s.sampling_adjustment = 1234566.5;
+             s.high_threshold = -5;
+             s.seconds_per_window = -1.5;
+             s.language = "GB";
+         },
+         "COM2\r\n1234567\r\n-5\r\n35\r\nRAW\r\n15\r\n-1.5000000000E+00\r\n10\r\nGB\r\nRAW\r\n"},
+    };
+    for (const Case& c : cases) {
+        calibrated_station();
+        c.change(st);
+        station::save_settings(st);
+        EXPECT_EQ(read_file(settings), c.expected) << "case=" << c.name;
+    }
+}
+
+TEST_F(SettingsFileTest, WritesTheOneLineFiles) {
+    station::write_settings_line(st, "*");
+    EXPECT_EQ(read_file(settings), "*\r\n");
+    station::write_settings_line(st, " ");
+    EXPECT_EQ(read_file(settings), " \r\n");
+    station::truncate_settings(st);
+    EXPECT_EQ(read_file(settings), "");
+}
+
+TEST_F(SettingsFileTest, ReadsByTheStationsTextInputRules) {
+    struct Expected {
+        std::string port;
+        double sampling;
+        int high;
+        int low;
+        bool record;
+        int scan_time;
+        double seconds_per_window;
+        int delay;
+        std::string language;
+        bool csa;
+        bool scan_time_known;
+    };
+    struct Case {
+        const char* name;
+        const char* language_before; // held in memory when the file is read
+        bool csa_before;
+        const char* file;
+        Expected expected;
+    };
+    const Case cases[] = {
+        {"reset file at program start",
+         "}",
+         false,
+         "*\r\n",
+         {"*", 0, 0, 0, false, 0, 0, 0, "", false, false}},
+        {"Com file", "FR", false, " \r\n", {" ", 0, 0, 0, false, 0, 0, 0, "FR", false, false}},
+        {"empty file", "}", false, "", {"", 0, 0, 0, false, 0, 0, 0, "", false, false}},
+        {"full file at program start",
+         "}",
+         false,
+         "COM2\r\n  4500\r\n40\r\n35\r\nRAW\r\n15\r\n 5.8593750000E-02\r\n10\r\nFR\r\nCSA\r\n",
+         {"COM2", 4500, 40, 35, true, 15, 0.05859375, 10, "FR", true, true}},
+        {"lower-case raw records",
+         "}",
+         false,
+         "COM1\r\n100\r\n1\r\n2\r\nraw\r\n3\r\n0\r\n4\r\nGB\r\nraw\r\n",
+         {"COM1", 100, 1, 2, true, 3, 0, 4, "GB", false, false}},
+        {"Raw with a capital R only does not record",
+         "}",
+         false,
+         "COM1\r\n100\r\n1\r\n2\r\nRaw\r\n3\r\n0.5\r\n0\r\nGB\r\nRaw\r\n",
+         {"COM1", 100, 1, 2, false, 3, 0.5, 0, "GB", false, false}},
+        {"restart keeps language and mode from memory",
+         "GB",
+         false,
+         "COM2\r\n  4500\r\n40\r\n35\r\nRAW\r\n15\r\n 5.8593750000E-02\r\n10\r\nFR\r\nCSA\r\n",
+         {"COM2", 4500, 40, 35, true, 15, 0.05859375, 10, "GB", false, true}},
+        {"restart never clears the mode",
+         "FR",
+         true,
+         "COM2\r\n  4500\r\n40\r\n35\r\nRAW\r\n15\r\n 5.8593750000E-02\r\n10\r\nFR\r\nRAW\r\n",
+         {"COM2", 4500, 40, 35, true, 15, 0.05859375, 10, "FR", true, true}},
+        {"empty lines before numbers are passed over",
+         "}",
+         false,
+         "COM3\r\n\r\n\t 4500 rest\r\n40\r\n\r\n35\r\nNO FILE\r\n",
+         {"COM3", 4500, 40, 35, false, 0, 0, 0, "", false, false}},
+        {"short file",
+         "}",
+         false,
+         "COM4\r\n  4500\r\n40\r\n",
+         {"COM4", 4500, 40, 0, false, 0, 0, 0, "", false, false}},
+    };
+    for (const Case& c : cases) {
+        write_file(settings, c.file);
+        st = station::StationState{};
+        st.platform = &platform;
+        st.language = c.language_before;
+        st.csa_mode = c.csa_before;
+        station::load_settings(st);
+        const Expected& e = c.expected;
+        EXPECT_EQ(st.com_port_name, e.port) << "case=" << c.name;
+        EXPECT_DOUBLE_EQ(st.sampling_adjustment, e.sampling) << "case=" << c.name;
+        EXPECT_EQ(st.high_threshold, e.high) << "case=" << c.name;
+        EXPECT_EQ(st.low_threshold, e.low) << "case=" << c.name;
+        EXPECT_EQ(st.record_raw, e.record) << "case=" << c.name;
+        EXPECT_EQ(st.scan_time, e.scan_time) << "case=" << c.name;
+        EXPECT_DOUBLE_EQ(st.seconds_per_window, e.seconds_per_window) << "case=" << c.name;
+        EXPECT_EQ(st.delay, e.delay) << "case=" << c.name;
+        EXPECT_EQ(st.language, e.language) << "case=" << c.name;
+        EXPECT_EQ(st.csa_mode, e.csa) << "case=" << c.name;
+        EXPECT_EQ(st.scan_time_known, e.scan_time_known) << "case=" << c.name;
+    }
+}
+
+TEST_F(SettingsFileTest, TextWhereANumberIsExpectedIsError106NamingFileAndLine) {
+    write_file(settings, "COM1\r\n4500\r\n40\r\nforty\r\n");
+    try {
+        station::load_settings(st);
+        FAIL() << "the text was read as a number";
+    } catch (const host::DosError& error) {
+        EXPECT_EQ(error.code, host::dos_invalid_numeric_format);
+        EXPECT_NE(error.host_path.find("nv8.CFG"), std::string::npos) << error.host_path;
+        EXPECT_NE(error.reason.find("line 4"), std::string::npos) << error.reason;
+    }
+}
+
+TEST_F(SettingsFileTest, AMissingFileStopsTheStation) {
+    std::filesystem::remove(host_path(settings));
+    try {
+        station::load_settings(st);
+        FAIL() << "a missing nv8.CFG was read";
+    } catch (const host::DosError& error) {
+        EXPECT_EQ(error.code, host::dos_file_not_found);
+    }
+}
+
+TEST_F(SettingsFileTest, ASavedFileReadsBackAtTheNextProgramStart) {
+    calibrated_station();
+    st.csa_mode = true;
+    st.sampling_adjustment = 5859.4;
+    station::save_settings(st);
+    station::StationState again;
+    again.platform = &platform;
+    again.language = "}";
+    station::load_settings(again);
+    EXPECT_EQ(again.com_port_name, "COM2");
+    EXPECT_DOUBLE_EQ(again.sampling_adjustment, 5859);
+    EXPECT_EQ(again.high_threshold, 40);
+    EXPECT_EQ(again.low_threshold, 35);
+    EXPECT_TRUE(again.record_raw);
+    EXPECT_EQ(again.scan_time, 15);
+    EXPECT_DOUBLE_EQ(again.seconds_per_window, 0.05859375);
+    EXPECT_EQ(again.delay, 10);
+    EXPECT_EQ(again.language, "FR");
+    EXPECT_TRUE(again.csa_mode);
+}
+
+} // namespace
+} // namespace station_test
