@@ -1,5 +1,6 @@
 #include "planner/number_printing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -133,22 +134,28 @@ std::string place_tab(int column, int tab_column) {
     return text;
 }
 
-std::string wrap_long_lines(int& column, std::string_view text) {
-    std::string wrapped;
-    wrapped.reserve(text.size());
+void append_wrapped(int& column, std::string_view text, std::string_view line_end,
+                    std::string& out) {
+    // Most writes are short pieces of one line: they go in whole.
+    if (column + static_cast<int>(text.size()) - 1 <= line_width &&
+        std::none_of(text.begin(), text.end(), [](char c) { return c == '\n'; })) {
+        out += text;
+        column += static_cast<int>(text.size());
+        return;
+    }
     for (const char c : text) {
         if (c == '\n') {
+            out += line_end;
             column = 1;
-        } else {
-            if (column > line_width) {
-                wrapped += '\n';
-                column = 1;
-            }
-            ++column;
+            continue;
         }
-        wrapped += c;
+        if (column > line_width) {
+            out += line_end;
+            column = 1;
+        }
+        out += c;
+        ++column;
     }
-    return wrapped;
 }
 
 } // namespace planner

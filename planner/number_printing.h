@@ -22,8 +22,10 @@ std::string place_item(int column, std::string_view item);
 // A tab to a column: spaces up to it, or a line end and spaces when the column is passed.
 std::string place_tab(int column, int tab_column);
 
-// The text as an 80-column device shows it, a line end put in before a character that would
-// pass column 80; `column` follows the text.
-std::string wrap_long_lines(int& column, std::string_view text);
+// Appends the text as an 80-column device shows it to `out`: a line end put in before a
+// character that would pass column 80, each line end ("\n" in the text) written as
+// `line_end`; `column` follows the text.
+void append_wrapped(int& column, std::string_view text, std::string_view line_end,
+                    std::string& out);
 
 } // namespace planner

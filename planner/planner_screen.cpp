@@ -67,10 +67,16 @@ void move_cursor(PlannerScreen& screen, int column, int row) {
 }
 
 void screen_write(PlannerScreen& screen, std::string_view text) {
-    const std::string wrapped = wrap_long_lines(screen.column, text);
-    const auto line_ends = std::count(wrapped.begin(), wrapped.end(), '\n');
+    std::string wrapped;
+    std::string& out = screen.console == nullptr ? screen.transcript : wrapped;
+    const std::size_t start = out.size();
+    append_wrapped(screen.column, text, "\n", out);
+    const auto line_ends =
+        std::count(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), '\n');
     screen.row = std::min(screen_rows, screen.row + static_cast<int>(line_ends));
-    emit(screen, wrapped);
+    if (screen.console != nullptr) {
+        emit(screen, wrapped);
+    }
 }
 
 std::optional<std::string> read_answer_line(PlannerScreen& screen) {

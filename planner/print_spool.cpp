@@ -127,18 +127,12 @@ void printer_write(PrinterSpool& printer, std::string_view text) {
         start_print_job(printer);
         printer.job_open = true;
     }
-    std::string paper;
-    for (const char c : wrap_long_lines(printer.column, text)) {
-        if (c == '\n') {
-            paper += "\r\n";
-        } else {
-            paper += c;
-        }
-    }
     if (printer.in_memory) {
-        printer.printed += paper;
+        append_wrapped(printer.column, text, "\r\n", printer.printed);
         return;
     }
+    std::string paper;
+    append_wrapped(printer.column, text, "\r\n", paper);
     write_all(printer, paper);
 }
 

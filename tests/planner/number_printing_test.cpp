@@ -78,14 +78,29 @@ TEST(NumberPrinting, TabsAndTheirLineBreak) {
 }
 
 TEST(NumberPrinting, LongLinesWrapAfterColumnEighty) {
-    int column = 1;
-    EXPECT_EQ(planner::wrap_long_lines(column, std::string(80, 'a')), std::string(80, 'a'));
-    EXPECT_EQ(column, 81);
-    EXPECT_EQ(planner::wrap_long_lines(column, "\n"), "\n") << "a full line ends once";
-    EXPECT_EQ(column, 1);
-    column = 79;
-    EXPECT_EQ(planner::wrap_long_lines(column, "abcd"), "ab\ncd");
-    EXPECT_EQ(column, 3);
+    struct Case {
+        int column;
+        std::string text;
+        const char* line_end;
+        std::string shown;
+        int column_after;
+    };
+    const Case cases[] = {
+        {1, std::string(80, 'a'), "\n", std::string(80, 'a'), 81},
+        {81, "\n", "\n", "\n", 1}, // a full line ends once
+        {79, "abcd", "\n", "ab\ncd", 3},
+        {79, "abcd", "\r\n", "ab\r\ncd", 3},
+        {5, "x\ny", "\r\n", "x\r\ny", 2},
+        {1, std::string(170, 'b'), "\n",
+         std::string(80, 'b') + "\n" + std::string(80, 'b') + "\n" + "bbbbbbbbbb", 11},
+    };
+    for (const Case& c : cases) {
+        int column = c.column;
+        std::string out = "<";
+        planner::append_wrapped(column, c.text, c.line_end, out);
+        EXPECT_EQ(out, "<" + c.shown) << "case=" << c.column << " " << c.text.substr(0, 10);
+        EXPECT_EQ(column, c.column_after) << "case=" << c.column << " " << c.text.substr(0, 10);
+    }
 }
 
 } // namespace

@@ -1,0 +1,96 @@
+#include "planner/print_spool.h"
+
+#include "planner/arithmetic.h"
+#include "planner/dialogue.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+struct TempFolder {
+    std::filesystem::path path;
+    TempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "msplan-XXXXXX").string();
+        path = mkdtemp(pattern.data());
+    }
+    ~TempFolder() { std::filesystem::remove_all(path); }
+};
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string failure_of(planner::PrinterSpool& printer) {
+    try {
+        planner::printer_write(printer, "LINE\n");
+        planner::end_print_job(printer);
+    } catch (const planner::PlannerFailure& failure) {
+        planner::abandon_print_job(printer);
+        return failure.message;
+    }
+    return "";
+}
+
+TEST(PrintSpool, FileReceivesLinesWithCrLfJobAfterJob) {
+    TempFolder folder;
+    planner::PrinterSpool printer;
+    printer.destination = (folder.path / "paper.prn").string();
+    planner::printer_write(printer, "FIRST\n");
+    planner::end_print_job(printer);
+    planner::printer_write(printer, "SECOND\n");
+    planner::end_print_job(printer);
+    EXPECT_EQ(read_file(folder.path / "paper.prn"), "FIRST\r\nSECOND\r\n");
+    EXPECT_EQ(printer.jobs_started, 2);
+}
+
+TEST(PrintSpool, CommandReceivesTheJobOnItsInput) {
+    TempFolder folder;
+    planner::PrinterSpool printer;
+    printer.destination = "dd status=none of=" + (folder.path / "spooled").string();
+    planner::printer_write(printer, std::string(100, 'x') + "\n");
+    planner::end_print_job(printer);
+    EXPECT_EQ(read_file(folder.path / "spooled"),
+              std::string(80, 'x') + "\r\n" + std::string(20, 'x') + "\r\n")
+        << "a line longer than the paper continues on the next";
+}
+
+TEST(PrintSpool, FailuresGiveTheirMessages) {
+    TempFolder folder;
+    struct Case {
+        std::string destination;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"no-such-print-spool-command", "Device Timeout"},
+        {"", "Device Timeout"},
+        {(folder.path / "missing" / "paper.prn").string(), "Device Timeout"},
+        {"false", "Device Fault"},
+    };
+    for (const Case& c : cases) {
+        planner::PrinterSpool printer;
+        printer.destination = c.destination;
+        EXPECT_EQ(failure_of(printer), c.message) << "case=" << c.destination;
+        EXPECT_EQ(printer.fd, -1) << "case=" << c.destination;
+    }
+}
+
+TEST(PrintSpool, PrinterFailureEndsThePassAfterWhatWasWritten) {
+    planner::PlannerState state = planner::start_planner();
+    planner::PlannerScreen screen;
+    screen.answers = {"", "G", "P", "14", "12", "1998", "112", "33", "KO10AA", "", "Q"};
+    planner::PrinterSpool printer;
+    printer.destination = "no-such-print-spool-command";
+    EXPECT_EQ(planner::run_planner(state, screen, printer), 1);
+    const std::string ending = "WW/EU - LOCATOR OF SKED STATION ? KO10AA\nDevice Timeout\n";
+    ASSERT_GE(screen.transcript.size(), ending.size());
+    EXPECT_EQ(screen.transcript.substr(screen.transcript.size() - ending.size()), ending);
+}
+
+} // namespace
