@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
     installer::draw_install_screen(console);
     if (installer::wait_for_confirmation(console)) {
         installer::default_command_interpreter(installer::own_program_folder());
-        std::fflush(console.out);
+        // The started programs get the terminal as it was, not in the key-reading mode.
+        host::close_console(console);
         if (installer::run_install_commands(installer::drives_from_environment())) {
             installer::report_interpreter_failure(console);
         }

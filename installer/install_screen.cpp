@@ -19,12 +19,10 @@ constexpr int escape_key = 27;
 void draw_install_screen(host::TextConsole& console) {
     host::clr_scr(console);
     host::text_background(console, blue);
-    // DOS writes 29 lines of 84 blanks and lets them scroll; filling the 25 rows in place
-    // leaves the same blue screen without scrolling a larger terminal.
-    const std::string blank_row(80, ' ');
-    for (int row = 1; row <= 25; ++row) {
-        host::goto_xy(console, 1, row);
-        host::write_text(console, blank_row);
+    // More blanks than the 80 x 25 screen holds, so every cell scrolls through in blue.
+    const std::string blanks(84, ' ');
+    for (int line = 0; line < 29; ++line) {
+        host::write_line(console, blanks);
     }
     host::text_color(console, yellow);
     host::goto_xy(console, 13, 10);
@@ -49,6 +47,9 @@ bool wait_for_confirmation(host::TextConsole& console) {
 }
 
 void report_interpreter_failure(host::TextConsole& console) {
+    // The colours of the screen again, after the started programs had the terminal.
+    host::text_background(console, console.background);
+    host::text_color(console, console.foreground);
     host::write_line(console, host::cp437("Could not execute COMMAND.COM"));
     host::write_line(console, "");
 }
