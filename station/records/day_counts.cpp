@@ -27,12 +27,11 @@ void write_fresh_day_counts(StationState& st) {
     host::close_text(file);
 }
 
-// The chart area is cleared with vertical lines, as the rest of the screen is drawn.
+// Light grey over the chart area; the fill goes back to the chart's white.
 void clear_chart_area(host::Screen& screen) {
-    host::set_color(screen, 7);
-    for (int x = 35; x <= 608; ++x) {
-        host::line(screen, x, 385, x, 454);
-    }
+    host::set_fill_color(screen, 7);
+    host::bar(screen, 35, 385, 608, 454);
+    host::set_fill_color(screen, 15);
 }
 
 // Which of the two chart operations draws: they label a missing hour at different moments.

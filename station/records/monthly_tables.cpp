@@ -38,50 +38,95 @@ std::string month_suffix(const TableMonth& when) {
     return two_digits(when.month) + (year.size() >= 4 ? year.substr(2, 2) : year);
 }
 
-// The hour of a minute line ("HH:MM;..."), or -1 when the line has none from 00 to 23.
-int minute_line_hour(std::string_view line) {
-    if (line.find('*') != std::string_view::npos) {
-        return -1;
+// The parts of a minute line "HH:MM;  0.59s;10;2;127" the FLUX and RLEN tables take, found in
+// one pass over the line.
+struct MinuteFields {
+    int hour = -1;              // -1: a marker, or no hour from 00 to 23: the line is skipped
+    std::string_view seconds;   // after the first ";", up to the first "s" after it
+    bool has_seconds = false;   // an "s" follows the first ";"
+    std::string_view mean_flux; // after the fourth ";"
+    bool has_mean_flux = false;
+};
+
+MinuteFields split_minute_line(std::string_view line) {
+    MinuteFields fields;
+    // The hour text is what stands before the first ":" of the first field: exactly two digits.
+    if (line.size() < 3 || line[2] != ':' || line.find('*') != std::string_view::npos) {
+        return fields;
     }
-    const std::size_t semicolon = line.find(';');
-    if (semicolon == std::string_view::npos) {
-        return -1;
+    const char tens = line[0];
+    const char units = line[1];
+    if (tens < '0' || tens > '2' || units < '0' || units > '9' || (tens == '2' && units > '3')) {
+        return fields;
     }
-    const std::string_view time = line.substr(0, semicolon);
-    const std::size_t colon = time.find(':');
-    if (colon != 2) {
-        return -1;
+    const std::size_t first_semicolon = line.find(';', 3);
+    if (first_semicolon == std::string_view::npos) {
+        return fields;
     }
-    const char tens = time[0];
-    const char units = time[1];
-    if (tens < '0' || tens > '2' || units < '0' || units > '9') {
-        return -1;
+    fields.hour = (tens - '0') * 10 + (units - '0');
+    if (const std::size_t unit = line.find('s', first_semicolon + 1);
+        unit != std::string_view::npos) {
+        fields.seconds = line.substr(first_semicolon + 1, unit - first_semicolon - 1);
+        fields.has_seconds = true;
     }
-    const int hour = (tens - '0') * 10 + (units - '0');
-    return hour < hours_per_day ? hour : -1;
+    std::size_t semicolon = first_semicolon;
+    for (int more = 0; more < 3 && semicolon != std::string_view::npos; ++more) {
+        semicolon = line.find(';', semicolon + 1);
+    }
+    if (semicolon != std::string_view::npos) {
+        fields.mean_flux = line.substr(semicolon + 1);
+        fields.has_mean_flux = true;
+    }
+    return fields;
 }
 
 enum class TableKind { rmob, flux, rlen };
+
+// The next line of a loaded text file, split as the host's text reader splits them (CR LF, CR
+// or LF ends a line; at most 255 characters are kept), without copying it.
+std::string_view next_line(const host::TextReader& file, std::size_t& pos) {
+    constexpr std::size_t max_line = 255;
+    const std::string_view data = file.data;
+    const std::size_t start = pos;
+    std::size_t end = start;
+    while (end < data.size() && data[end] != '\r' && data[end] != '\n') {
+        ++end;
+    }
+    pos = end;
+    if (pos < data.size()) {
+        pos += data[pos] == '\r' && pos + 1 < data.size() && data[pos + 1] == '\n' ? 2 : 1;
+    }
+    return data.substr(start, std::min(end - start, max_line));
+}
 
 void write_day_row(host::TextWriter& table, const StationState& st, TableKind kind, int day,
                    const TableMonth& when) {
     const std::string stamp = day_stamp_for(day, when.month, when.year);
     const std::string source = kind == TableKind::rmob ? dos_file(sta_dir, stamp + ".sta")
                                                        : dos_file(dat_dir, stamp + ".dat");
-    if (!host::dos_file_exists(st.platform->drives, source)) {
+    host::TextReader file;
+    try {
+        file = host::open_text_for_reading(st.platform->drives, source);
+    } catch (const host::DosError& error) {
+        // A day without its file (or one that cannot be opened) is a row of unknown hours;
+        // a read error inside an opened file still stops the station.
+        if (error.code != host::dos_file_not_found && error.code != host::dos_path_not_found &&
+            error.code != host::dos_access_denied) {
+            throw;
+        }
         host::write_line(table, missing_day_row(day));
         return;
     }
-    host::TextReader file = host::open_text_for_reading(st.platform->drives, source);
+    std::size_t pos = 0;
     std::string row = day_row_prefix(day);
     if (kind == TableKind::rmob) {
-        while (!host::at_end_of_file(file)) {
-            row += rmob_cell(host::read_text_line(file));
+        while (pos < file.data.size()) {
+            row += rmob_cell(next_line(file, pos));
         }
     } else {
         HourSums sums{};
-        while (!host::at_end_of_file(file)) {
-            const std::string line = host::read_text_line(file);
+        while (pos < file.data.size()) {
+            const std::string_view line = next_line(file, pos);
             if (kind == TableKind::flux) {
                 add_flux_line(line, sums);
             } else {
@@ -162,34 +207,20 @@ std::string rmob_cell(std::string_view line) {
 }
 
 void add_flux_line(std::string_view line, HourSums& sums) {
-    const int hour = minute_line_hour(line);
-    if (hour < 0) {
-        return;
+    const MinuteFields fields = split_minute_line(line);
+    if (fields.hour >= 0 && fields.has_mean_flux) {
+        sums[static_cast<std::size_t>(fields.hour)] += real_from_text(fields.mean_flux);
     }
-    std::size_t field_start = 0;
-    for (int separators = 0; separators < 4; ++separators) {
-        const std::size_t semicolon = line.find(';', field_start);
-        if (semicolon == std::string_view::npos) {
-            return; // no fifth field: counts 0
-        }
-        field_start = semicolon + 1;
-    }
-    sums[static_cast<std::size_t>(hour)] += real_from_text(line.substr(field_start));
 }
 
 void add_rlen_line(std::string_view line, HourSums& sums) {
-    const int hour = minute_line_hour(line);
-    if (hour < 0) {
+    const MinuteFields fields = split_minute_line(line);
+    if (fields.hour < 0 || !fields.has_seconds) {
         return;
     }
-    const std::string_view rest = line.substr(line.find(';') + 1);
-    const std::size_t unit = rest.find('s');
-    if (unit == std::string_view::npos) {
-        return; // no length field: counts 0
-    }
-    const double seconds = real_from_text(rest.substr(0, unit));
+    const double seconds = real_from_text(fields.seconds);
     if (seconds > 0 && seconds <= 60) {
-        sums[static_cast<std::size_t>(hour)] += seconds;
+        sums[static_cast<std::size_t>(fields.hour)] += seconds;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 
@@ -54,6 +55,35 @@ int integer_from_text(std::string_view text) {
 
 double real_from_text(std::string_view text) {
     const std::string_view number = skip_blanks(text);
+    // Short fixed-point texts (as the minute logs hold) are converted directly: both parts are
+    // exact in a double, so the one division rounds exactly as a full conversion would.
+    static constexpr double powers_of_ten[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    {
+        std::size_t at = 0;
+        const bool negative = at < number.size() && number[at] == '-';
+        at += negative || (at < number.size() && number[at] == '+') ? 1 : 0;
+        std::int64_t mantissa = 0;
+        int digits = 0;
+        int decimals = -1;
+        for (; at < number.size() && digits <= 15; ++at) {
+            const char c = number[at];
+            if (is_digit(c)) {
+                mantissa = mantissa * 10 + (c - '0');
+                ++digits;
+                decimals += decimals >= 0 ? 1 : 0;
+            } else if (c == '.' && decimals < 0 && digits > 0) {
+                decimals = 0;
+            } else {
+                break;
+            }
+        }
+        if (at == number.size() && digits > 0 && digits <= 15) {
+            const double value =
+                static_cast<double>(mantissa) / powers_of_ten[decimals > 0 ? decimals : 0];
+            return negative ? -value : value;
+        }
+    }
     std::size_t pos = 0;
     if (pos < number.size() && (number[pos] == '+' || number[pos] == '-')) {
         ++pos;
@@ -104,6 +134,9 @@ std::string rounded_text(double value) {
     }
     // Adding 0.0 turns a rounded -0 into 0, so "-0" is never written.
     const double rounded = std::round(value) + 0.0;
+    if (rounded > -1e15 && rounded < 1e15) {
+        return std::to_string(static_cast<long long>(rounded));
+    }
     char text[400];
     const int length = std::snprintf(text, sizeof text, "%.0f", rounded);
     return std::string(text, static_cast<std::size_t>(length > 0 ? length : 0));

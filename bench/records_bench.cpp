@@ -1,0 +1,96 @@
+// Speed of the records: the three monthly tables of a full month and the hourly chart.
+#include "host/platform.h"
+#include "station/core/station_state.h"
+#include "station/records/day_counts.h"
+#include "station/records/monthly_tables.h"
+#include "station/records/observer_profile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A drive C: with a month of day count files and minute logs (one line a minute).
+struct FullMonth {
+    fs::path drive;
+    host::Platform platform;
+    station::StationState st;
+
+    FullMonth() {
+        std::string pattern = (fs::temp_directory_path() / "noctil-bench-XXXXXX").string();
+        drive = ::mkdtemp(pattern.data());
+        const fs::path datas = drive / "noctilv8" / "datas";
+        for (const char* folder : {"sta", "dat", "rmob"}) {
+            fs::create_directories(datas / folder);
+        }
+        platform.drives.drive_c = drive;
+        host::start_virtual_clock(platform.clock, *host::parse_civil_time("2003-01-31T23:30:00"),
+                                  true);
+        st.platform = &platform;
+        st.observer.first_name = "Jean";
+        st.observer.name = "Dupont";
+        st.observer.longitude_entry = "005.2130";
+        st.observer.latitude_entry = "45.1530";
+        station::write_observer_profile(st);
+        for (int day = 1; day <= 31; ++day) {
+            char stamp[16];
+            std::snprintf(stamp, sizeof stamp, "%02d012003", day);
+            std::string counts;
+            std::string minutes = "*;*;*;*;*\r\n";
+            for (int hour = 0; hour < 24; ++hour) {
+                counts += std::to_string(hour) + ";" + std::to_string((day * 7 + hour * 13) % 160) +
+                          "\r\n";
+                for (int minute = 0; minute < 60; ++minute) {
+                    const int windows = (day + hour + minute) % 40;
+                    char line[64];
+                    std::snprintf(line, sizeof line, "%02d:%02d;%6.2fs;%d;%d;%d\r\n", hour, minute,
+                                  windows * 0.05859375, windows, windows % 4, 120 + minute % 15);
+                    minutes += line;
+                }
+            }
+            std::ofstream(datas / "sta" / (std::string(stamp) + ".sta"), std::ios::binary)
+                << counts;
+            std::ofstream(datas / "dat" / (std::string(stamp) + ".dat"), std::ios::binary)
+                << minutes;
+        }
+    }
+    ~FullMonth() {
+        std::error_code error;
+        fs::remove_all(drive, error);
+    }
+};
+
+void all_three_monthly_tables(benchmark::State& state) {
+    FullMonth month;
+    for (auto _ : state) {
+        station::write_rmob_table(month.st);
+        station::write_rlen_table(month.st);
+        station::write_flux_table(month.st);
+    }
+}
+BENCHMARK(all_three_monthly_tables)->Unit(benchmark::kMillisecond);
+
+void draw_hour_chart(benchmark::State& state) {
+    host::Platform platform;
+    host::open_graphics(platform.screen);
+    station::StationState st;
+    st.platform = &platform;
+    for (int hour = 0; hour < 24; ++hour) {
+        st.hour_counts[static_cast<std::size_t>(hour)] =
+            static_cast<std::int16_t>(hour < 20 ? (hour * 37) % 180 : -1);
+    }
+    for (auto _ : state) {
+        station::draw_hour_chart(st);
+        benchmark::DoNotOptimize(platform.screen.pixels.data());
+    }
+}
+BENCHMARK(draw_hour_chart)->Unit(benchmark::kMicrosecond);
+
+} // namespace
