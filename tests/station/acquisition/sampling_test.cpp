@@ -3,22 +3,26 @@
 #include "host/clock.h"
 #include "host/platform.h"
 #include "host/serial_modem_lines.h"
+#include "station/core/installed_files.h"
+#include "tests/host/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace station {
 namespace {
 
 // Modem lines that follow a script: CTS a square wave of so many readings high, then as many
-// low; DSR held as told; interrupt counts kept when asked, one transition per half period.
-class ScriptedLines final : public host::SerialLineAccess {
+// low, and DSR held as told. The driver keeps no counts, so the station polls.
+class SquareWaveLines final : public host::SerialLineAccess {
   public:
-    ScriptedLines(int half_period_readings, bool dsr, bool keep_counts)
-        : half_period_(half_period_readings), dsr_(dsr), keep_counts_(keep_counts) {}
+    SquareWaveLines(int half_period_readings, bool dsr)
+        : half_period_(half_period_readings), dsr_(dsr) {}
     bool set_dtr_rts(bool dtr, bool rts) override {
-        dtr_rts_ = (dtr ? 1 : 0) | (rts ? 2 : 0);
+        dtr_rts = (dtr ? 1 : 0) | (rts ? 2 : 0);
         return true;
     }
     std::optional<host::LineStatus> read_lines() override {
@@ -26,38 +30,53 @@ class ScriptedLines final : public host::SerialLineAccess {
         ++readings_;
         return host::LineStatus{high, dsr_, false, false};
     }
-    std::optional<host::LineCounts> read_counts() override {
-        if (!keep_counts_) {
-            return std::nullopt;
-        }
-        // Each call stands for one window's worth of pulses having passed.
-        transitions_ += calls_++ % 2 == 1 ? 14 : 0;
-        return host::LineCounts{transitions_, 0, 0, 0};
-    }
-    int dtr_rts_ = 0;
+    std::optional<host::LineCounts> read_counts() override { return std::nullopt; }
+    int dtr_rts = 0;
 
   private:
     int half_period_;
     bool dsr_;
-    bool keep_counts_;
     long readings_ = 0;
-    long transitions_ = 0;
-    long calls_ = 0;
+};
+
+// A driver that keeps interrupt counts: window k of window_us brings levels[k] pulses (two
+// transitions each), counted on the platform's clock; CTS is low between pulses.
+class CountedPulseLines final : public host::SerialLineAccess {
+  public:
+    CountedPulseLines(const host::Platform& platform, std::int64_t window_us,
+                      std::vector<int> levels)
+        : platform_(platform), window_us_(window_us), levels_(std::move(levels)) {}
+    bool set_dtr_rts(bool, bool) override { return true; }
+    std::optional<host::LineStatus> read_lines() override { return host::LineStatus{}; }
+    std::optional<host::LineCounts> read_counts() override {
+        const std::int64_t windows_passed = platform_.clock.elapsed_us / window_us_;
+        long transitions = 0;
+        for (std::int64_t k = 0; k < windows_passed && k < std::ssize(levels_); ++k) {
+            transitions += 2L * levels_[static_cast<std::size_t>(k)];
+        }
+        return host::LineCounts{transitions, 0, 0, 0};
+    }
+
+  private:
+    const host::Platform& platform_;
+    std::int64_t window_us_;
+    std::vector<int> levels_;
 };
 
 struct SamplingBench {
     host::Platform platform;
     StationState st;
-    ScriptedLines* lines = nullptr;
 
-    SamplingBench(int half_period, bool dsr, bool keep_counts) {
+    SamplingBench() {
         host::start_virtual_clock(platform.clock, 0, true);
-        auto scripted = std::make_unique<ScriptedLines>(half_period, dsr, keep_counts);
-        lines = scripted.get();
-        platform.ports.com[1] =
-            std::make_unique<host::SerialModemLines>(std::move(scripted), std::string());
         st.platform = &platform;
         st.uart_base = uart_base_for_port("COM2");
+    }
+    template <typename Lines> Lines& wire(std::unique_ptr<Lines> lines) {
+        Lines& wired = *lines;
+        platform.ports.com[1] =
+            std::make_unique<host::SerialModemLines>(std::move(lines), std::string());
+        return wired;
     }
 };
 
@@ -95,19 +114,18 @@ TEST(Sampling, WindowCountsRisingEdgesAsThe8250Did) {
         const char* name;
         int half_period;
         bool dsr;
-        bool keep_counts;
         double adjustment;
         int level;
     };
     const Case cases[] = {
-        {"square wave, one count per period", 3, false, false, 600, 100},
-        {"more than 255 edges", 1, false, false, 1000, 255},
-        {"DSR high", 3, true, false, 600, 0},
-        {"interrupt counts, 14 transitions", 3, false, true, 600, 7},
-        {"empty window", 3, false, false, 0, 0},
+        {"square wave, one count per period", 3, false, 600, 100},
+        {"more than 255 edges", 1, false, 1000, 255},
+        {"DSR high", 3, true, 600, 0},
+        {"empty window", 3, false, 0, 0},
     };
     for (const Case& c : cases) {
-        SamplingBench bench(c.half_period, c.dsr, c.keep_counts);
+        SamplingBench bench;
+        bench.wire(std::make_unique<SquareWaveLines>(c.half_period, c.dsr));
         bench.st.sampling_adjustment = c.adjustment;
         const std::int64_t before_us = host::monotonic_us(bench.platform);
         EXPECT_EQ(take_window(bench.st), c.level) << "case=" << c.name;
@@ -117,10 +135,45 @@ TEST(Sampling, WindowCountsRisingEdgesAsThe8250Did) {
 }
 
 TEST(Sampling, EveryWindowCountsFromZero) {
-    SamplingBench bench(5, false, false);
+    SamplingBench bench;
+    bench.wire(std::make_unique<SquareWaveLines>(5, false));
     bench.st.sampling_adjustment = 1000;
     for (int window = 0; window < 4; ++window) {
         EXPECT_EQ(take_window(bench.st), 100) << "window " << window;
+    }
+}
+
+TEST(Sampling, InterruptCountsGiveTheWindowsPulses) {
+    SamplingBench bench;
+    bench.wire(std::make_unique<CountedPulseLines>(bench.platform, 5000,
+                                                   std::vector<int>{7, 0, 300, 128}));
+    bench.st.sampling_adjustment = 500;
+    for (int level : {7, 0, 255, 128}) {
+        EXPECT_EQ(take_window(bench.st), level);
+    }
+}
+
+TEST(Sampling, PremeasuredBaselineIsTheRoundedMeanOfFiveWindows) {
+    struct Case {
+        std::vector<int> levels;
+        int baseline;
+    };
+    const Case cases[] = {{{120, 121, 122, 123, 124}, 122}, {{10, 10, 10, 10, 12}, 10}};
+    for (const Case& c : cases) {
+        host_test::TempFolder drive;
+        SamplingBench bench;
+        bench.platform.drives.drive_c = drive.path;
+        ensure_installed_files(bench.st);
+        bench.wire(std::make_unique<CountedPulseLines>(bench.platform, 58600, c.levels));
+        bench.st.sampling_adjustment = 5860;
+        bench.st.high_threshold = 130;
+        bench.st.low_threshold = -4;
+        premeasure_baseline(bench.st);
+        EXPECT_EQ(bench.st.baseline, c.baseline) << "case=" << c.baseline;
+        EXPECT_EQ(bench.st.flux_text, std::to_string(c.baseline)) << "case=" << c.baseline;
+        EXPECT_EQ(bench.st.high_threshold, 120) << "case=" << c.baseline;
+        EXPECT_EQ(bench.st.low_threshold, 0) << "case=" << c.baseline;
+        EXPECT_EQ(bench.st.level_buffer[4], c.levels[4]) << "case=" << c.baseline;
     }
 }
 
