@@ -1,31 +1,160 @@
-// Placeholder bodies until this concern is built; each throws when reached.
 #include "host/input.h"
-#include <stdexcept>
+
+#include "host/clock.h"
+#include "host/display.h"
+#include "host/platform.h"
+#include "host/script.h"
+
+#include <algorithm>
+
 namespace host {
+
+namespace {
+
+// A poll that finds nothing within this long of the previous one belongs to a wait loop.
+constexpr std::int64_t quick_poll_us = 500;
+// After this many such polls in a row, each further one gives the processor up for a while.
+constexpr int quick_polls_before_yield = 8;
+constexpr std::int64_t yield_us = 1000;
+
+void run_pending_input(Platform& platform) {
+    run_script_step(platform);
+    pump_display_events(platform);
+}
+
+// Screens wait for a key or a click by polling in a loop; on the real clock such a loop
+// would keep a core busy. The station's own loop polls once per sampling window, far apart,
+// and is never slowed.
+void pace_empty_poll(Platform& platform) {
+    if (platform.clock.virtual_time) {
+        return;
+    }
+    Display& display = platform.display;
+    const std::int64_t now_us = monotonic_us(platform);
+    if (now_us - display.last_empty_poll_us <= quick_poll_us + yield_us) {
+        ++display.quick_empty_polls;
+    } else {
+        display.quick_empty_polls = 0;
+    }
+    if (display.quick_empty_polls >= quick_polls_before_yield) {
+        wait_until_us(platform, now_us + yield_us);
+    }
+    display.last_empty_poll_us = monotonic_us(platform);
+}
+
+void note_input_seen(Platform& platform) {
+    platform.display.quick_empty_polls = 0;
+}
+
+} // namespace
+
+bool push_key(KeyBuffer& keys, std::uint8_t code, std::uint8_t scan) {
+    if (keys.count >= KeyBuffer::capacity) {
+        return false;
+    }
+    const int slot = (keys.head + keys.count) % KeyBuffer::capacity;
+    keys.bytes[static_cast<std::size_t>(2 * slot)] = code;
+    keys.bytes[static_cast<std::size_t>(2 * slot + 1)] = scan;
+    ++keys.count;
+    return true;
+}
+
+void push_key_bytes(KeyBuffer& keys, std::span<const std::uint8_t> bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == 0 && i + 1 < bytes.size()) {
+            push_key(keys, 0, bytes[i + 1]);
+            ++i;
+        } else {
+            push_key(keys, bytes[i]);
+        }
+    }
+}
+
+bool key_waiting(const KeyBuffer& keys) {
+    return keys.count > 0;
+}
+
+std::uint8_t pop_key_byte(KeyBuffer& keys) {
+    if (keys.count == 0) {
+        return 0;
+    }
+    const std::size_t entry = static_cast<std::size_t>(2 * keys.head);
+    const std::uint8_t code = keys.bytes[entry];
+    if (code == 0 && !keys.scan_next) {
+        keys.scan_next = true; // the entry stays until its scan code is read
+        return 0;
+    }
+    const std::uint8_t byte = keys.scan_next ? keys.bytes[entry + 1] : code;
+    keys.scan_next = false;
+    keys.head = (keys.head + 1) % KeyBuffer::capacity;
+    --keys.count;
+    return byte;
+}
+
+// The driver's counter: hide takes it down without limit, show brings it back up to 0 at
+// most; the pointer shows only at 0, so every hide needs its own show.
 void show_pointer(Platform& platform) {
-    (void)platform;
-    throw std::logic_error("not built yet: show_pointer");
+    PointerDevice& pointer = platform.pointer;
+    pointer.visible_counter = std::min(pointer.visible_counter + 1, 0);
 }
+
 void hide_pointer(Platform& platform) {
-    (void)platform;
-    throw std::logic_error("not built yet: hide_pointer");
+    --platform.pointer.visible_counter;
 }
+
+bool pointer_visible(const PointerDevice& pointer) {
+    return pointer.visible_counter == 0;
+}
+
 PointerState poll_pointer(Platform& platform) {
-    (void)platform;
-    throw std::logic_error("not built yet: poll_pointer");
+    const PointerState before = platform.pointer.state;
+    run_pending_input(platform);
+    PointerState& state = platform.pointer.state;
+    const PointerState seen = state;
+    Display& display = platform.display;
+    state.buttons = static_cast<std::int16_t>(state.buttons & ~display.release_after_poll);
+    display.release_after_poll = 0;
+    display.unseen_presses = 0;
+    if (platform.script.click_pending_release) {
+        state.buttons = 0;
+        platform.script.click_pending_release = false;
+    }
+    if (seen.buttons == 0 && seen.x == before.x && seen.y == before.y) {
+        pace_empty_poll(platform);
+    } else {
+        note_input_seen(platform);
+    }
+    return seen;
 }
+
 void move_pointer(Platform& platform, int x, int y) {
-    (void)platform;
-    (void)x;
-    (void)y;
-    throw std::logic_error("not built yet: move_pointer");
+    PointerState& state = platform.pointer.state;
+    state.x = static_cast<std::int16_t>(std::clamp(x, 0, screen_width - 1));
+    state.y = static_cast<std::int16_t>(std::clamp(y, 0, screen_height - 1));
+    warp_window_pointer(platform, state.x, state.y);
 }
+
 bool key_pressed(Platform& platform) {
-    (void)platform;
-    throw std::logic_error("not built yet: key_pressed");
+    run_pending_input(platform);
+    if (key_waiting(platform.keys)) {
+        note_input_seen(platform);
+        return true;
+    }
+    if (platform.clock.virtual_time) {
+        wait_until_us(platform, monotonic_us(platform) + 1000);
+    } else {
+        pace_empty_poll(platform);
+    }
+    return false;
 }
+
 std::uint8_t read_key(Platform& platform) {
-    (void)platform;
-    throw std::logic_error("not built yet: read_key");
+    while (!key_pressed(platform)) {
+        if (quit_requested(platform)) {
+            return 27;
+        }
+    }
+    return pop_key_byte(platform.keys);
 }
+
 } // namespace host
