@@ -13,8 +13,8 @@ namespace {
 constexpr const char* help_text =
     "Usage: msplan [OPTION]...\n"
     "Plans a meteor-scatter contact: path to the sked station and hourly radiant figures.\n"
-    "  --printer COMMAND-OR-FILE  print spool for output choice P (default: lpr); a first word\n"
-    "                             with a / that names no program is a file to append to\n"
+    "  --printer COMMAND-OR-FILE  print spool for output choice P (default lpr; a path naming no "
+    "program: a file)\n"
     "  --help                     show this help and exit\n"
     "  --version                  show the version and the built-in home position and exit\n";
 
@@ -54,9 +54,7 @@ int main(int argc, char** argv) {
     host::open_console(console);
     planner::PlannerScreen screen;
     screen.console = &console;
-    screen.positioned = console.terminal;
-    // A terminal shows the answer as it is typed; piped input is shown behind its prompt.
-    screen.echo_answers = !console.terminal;
+    screen.echo_answers = false; // the console shows each answer line itself
     planner::PlannerState state = planner::start_planner();
     const int status = planner::run_planner(state, screen, printer);
     host::close_console(console);

@@ -24,8 +24,8 @@ void emit(PlannerScreen& screen, std::string_view text) {
     }
 }
 
-// Control characters typed into an answer are not shown again: on a plain output they would
-// act as control sequences.
+// Control characters typed into an answer are not shown again, as the console does not show
+// them either.
 std::string shown_answer(std::string_view answer) {
     std::string shown;
     for (const char c : answer) {
@@ -40,7 +40,7 @@ std::string shown_answer(std::string_view answer) {
 } // namespace
 
 void clear_screen(PlannerScreen& screen) {
-    if (screen.positioned && screen.console != nullptr) {
+    if (screen.console != nullptr) {
         host::clr_scr(*screen.console);
     }
     screen.column = 1;
@@ -48,7 +48,7 @@ void clear_screen(PlannerScreen& screen) {
 }
 
 void move_cursor(PlannerScreen& screen, int column, int row) {
-    if (screen.positioned && screen.console != nullptr) {
+    if (screen.console != nullptr) {
         host::goto_xy(*screen.console, column, row);
         screen.column = column;
         screen.row = row;

@@ -1,5 +1,5 @@
-// The planner's 80 x 25 text screen and keyboard: the text console (placed cursor on a
-// terminal, plain lines otherwise), or a record of lines typed and text shown.
+// The planner's 80 x 25 text screen and keyboard: the text console (a placed cursor on a
+// terminal, plain lines otherwise), or a record of the lines typed and the text shown.
 #pragma once
 
 #include "host/text_console.h"
@@ -17,9 +17,7 @@ constexpr int screen_rows = 25;
 struct PlannerScreen {
     host::TextConsole* console = nullptr; // none: answers come from `answers`, text goes to
                                           // `transcript`
-    bool positioned = false;              // clear the screen and place the cursor (a terminal)
-    bool echo_answers = true; // show the answer behind its prompt (input that was not shown
-                              // as it was typed)
+    bool echo_answers = true; // show the answer behind its prompt (the console shows it itself)
     int column = 1;
     int row = 1;
     std::string transcript;
@@ -28,7 +26,7 @@ struct PlannerScreen {
 };
 
 void clear_screen(PlannerScreen& screen);
-// Without a placed cursor the text can only go forward: line ends and spaces take it there.
+// In the record the text can only go forward: line ends and spaces take it there.
 void move_cursor(PlannerScreen& screen, int column, int row);
 // Code page 437 text, "\n" for a line end; a character that would pass column 80 goes to the
 // next row.
