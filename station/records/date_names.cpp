@@ -86,10 +86,10 @@ void compute_date_names(StationState& st) {
 
 void draw_date_caption(StationState& st) {
     host::Screen& screen = st.platform->screen;
-    host::set_color(screen, 7);
-    for (int x = 35; x <= 608; ++x) {
-        host::line(screen, x, 370, x, 385);
-    }
+    const int fill_color = screen.fill_color;
+    host::set_fill_color(screen, 7);
+    host::bar(screen, 35, 370, 608, 385);
+    host::set_fill_color(screen, fill_color);
     host::set_color(screen, 0);
     host::out_text_xy(screen, caption_left_x(st.date_caption.size()), 375, st.date_caption);
 }

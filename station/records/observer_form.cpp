@@ -612,35 +612,34 @@ void handle_form_click(StationState& st, ObserverForm& form, const host::Pointer
     }
 }
 
-void run_observer_form(StationState& st) {
-    ObserverForm form;
-    hide_pointer(st);
-    open_observer_form(st, form);
-    show_pointer(st);
+void run_form_until_saved(StationState& st, ObserverForm& form) {
     while (form.step != FormStep::saved) {
+        // A closed window or a termination signal ends the program, unsaved.
+        if (quit_wanted(st)) {
+            return;
+        }
         if (key_waiting(st)) {
             const std::uint8_t key = read_key_byte(st);
             hide_pointer(st);
             handle_form_key(st, form, key);
             show_pointer(st);
-            continue;
-        }
-        if (form.step == FormStep::save_prompt) {
+        } else if (form.step == FormStep::save_prompt) {
             poll_pointer(st);
             if (clicked(st.pointer, save_button_box)) {
                 hide_pointer(st);
                 handle_form_click(st, form, st.pointer);
                 show_pointer(st);
-                // Wait for the button to be let go, so the screen below does not take the click.
-                while (st.pointer.buttons != 0) {
-                    pause_ms(st, 10);
-                    poll_pointer(st);
-                }
-                continue;
             }
         }
-        pause_ms(st, 10);
     }
+}
+
+void run_observer_form(StationState& st) {
+    ObserverForm form;
+    hide_pointer(st);
+    open_observer_form(st, form);
+    show_pointer(st);
+    run_form_until_saved(st, form);
 }
 
 } // namespace station

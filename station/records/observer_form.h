@@ -42,6 +42,9 @@ struct ObserverForm {
 void open_observer_form(StationState& st, ObserverForm& form);
 // One byte from the keyboard, as the field or prompt in progress takes it.
 void handle_form_key(StationState& st, ObserverForm& form, std::uint8_t key);
+// Reads keys (and, at the save prompt, the pointer) until the form is saved or the program
+// is asked to quit.
+void run_form_until_saved(StationState& st, ObserverForm& form);
 // A click on the SAVE button: saves at the save prompt, ignored before it.
 void handle_form_click(StationState& st, ObserverForm& form, const host::PointerState& pointer);
 
