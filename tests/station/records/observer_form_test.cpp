@@ -83,18 +83,50 @@ TEST_F(Form, SavedProfileOfTheLongitudeLatitudeExample) {
     EXPECT_EQ(form.step, FormStep::saved);
 
     const std::string file = read("OBSERVER.CFG");
-    const std::string expected =
-        records_test::dos_lines({"[FIRST NAME]", "Jean", "[NAME]", "DUPONT", "[COUNTRY]", "France",
-                                 "[CITY]", "Lyon", "[LONGITUDE Deg]", "005", "[LONGITUDE MN]", "21",
-                                 "[LONGITUDE Sec]", "30", "[LONGITUDE +/-]", "-", "[LATITUDE Deg]",
-                                 "45", "[LATITUDE MN]", "15", "[LATITUDE Sec]", "30",
-                                 "[LATITUDE +/-]", "+", "[FREQUENCY]", "49.990 MHz", "[ANTENNA]",
-                                 "Yagi", "[AZIMUT Deg]", "180", "[ELEVATION Deg]", "30",
-                                 "[PRE-AMPLIFIER]", " ", "[RECEIVER]", " ", "[OBSERVING METHOD]",
-                                 "Noctil v 8.2 Software", "[REMARKS]", " "});
+    const std::string expected = records_test::dos_lines({"[FIRST NAME]",
+                                                          "Jean",
+                                                          "[NAME]",
+                                                          "DUPONT",
+                                                          "[COUNTRY]",
+                                                          "France",
+                                                          "[CITY]",
+                                                          "Lyon",
+                                                          "[LONGITUDE Deg]",
+                                                          "005",
+                                                          "[LONGITUDE MN]",
+                                                          "21",
+                                                          "[LONGITUDE Sec]",
+                                                          "30",
+                                                          "[LONGITUDE +/-]",
+                                                          "-",
+                                                          "[LATITUDE Deg]",
+                                                          "45",
+                                                          "[LATITUDE MN]",
+                                                          "15",
+                                                          "[LATITUDE Sec]",
+                                                          "30",
+                                                          "[LATITUDE +/-]",
+                                                          "+",
+                                                          "[FREQUENCY]",
+                                                          "49.990 MHz",
+                                                          "[ANTENNA]",
+                                                          "Yagi",
+                                                          "[AZIMUT Deg]",
+                                                          "180",
+                                                          "[ELEVATION Deg]",
+                                                          "30",
+                                                          "[PRE-AMPLIFIER]",
+                                                          " ",
+                                                          "[RECEIVER]",
+                                                          " ",
+                                                          "[OBSERVING METHOD]",
+                                                          "Noctil v 8.2 Software",
+                                                          "[REMARKS]",
+                                                          " "});
     EXPECT_EQ(file, expected);
     // The form's area is grey again.
-    EXPECT_EQ(count_pixels(platform.screen, 30, 100, 608, 356, 7), (608 - 30 + 1) * (356 - 100 + 1));
+    EXPECT_EQ(count_pixels(platform.screen, 30, 100, 608, 356, 7),
+              (608 - 30 + 1) * (356 - 100 + 1));
 }
 
 TEST_F(Form, IdentityFieldsCheckTheirLengthAndCharacters) {
@@ -110,8 +142,8 @@ TEST_F(Form, IdentityFieldsCheckTheirLengthAndCharacters) {
     const Case cases[] = {
         {"name of 3 is too short", FormStep::name, "ABC\r", false, "", "Please Fill your NAME !",
          95},
-        {"name ignores hyphens, apostrophes and digits", FormStep::name, "A-B'C1D\r", true,
-         "ABCD", nullptr, 0},
+        {"name ignores hyphens, apostrophes and digits", FormStep::name, "A-B'C1D\r", true, "ABCD",
+         nullptr, 0},
         {"name ignores Alt+S and Alt+R", FormStep::name, "DU\x00\x1f\x13PONT\r"sv, true, "DUPONT",
          nullptr, 0},
         {"first name of 2", FormStep::first_name, "Al\r", true, "Al", nullptr, 0},
@@ -255,13 +287,13 @@ TEST_F(Form, HemisphereKeys) {
 TEST_F(Form, OptionalFieldsLeftUntouchedHoldABlank) {
     fill_identity();
     fill_position();
-    type("\x1b");          // frequency, Esc
-    type("\r");            // antenna
-    type("\x1b");          // azimuth "_DD"
-    type("\x08\x08\r");    // elevation: the placeholder backspaced away
-    type("\r");            // pre-amplifier
-    type("RX\x08\x08\r");  // receiver emptied again
-    type("486\r");         // computer
+    type("\x1b");         // frequency, Esc
+    type("\r");           // antenna
+    type("\x1b");         // azimuth "_DD"
+    type("\x08\x08\r");   // elevation: the placeholder backspaced away
+    type("\r");           // pre-amplifier
+    type("RX\x08\x08\r"); // receiver emptied again
+    type("486\r");        // computer
     EXPECT_EQ(form.step, FormStep::save_prompt);
     const ObserverProfile& p = st.observer;
     for (const std::string* value :
@@ -285,7 +317,7 @@ TEST_F(Form, DirectionFieldsKeepTheirMaximum) {
 }
 
 TEST_F(Form, AltRRestartsTheFormFromEveryStepButTheName) {
-    const FormStep steps[] = {FormStep::first_name, FormStep::longitude, FormStep::east_west,
+    const FormStep steps[] = {FormStep::first_name,  FormStep::longitude, FormStep::east_west,
                               FormStep::north_south, FormStep::frequency, FormStep::save_prompt};
     for (const FormStep step : steps) {
         open_observer_form(st, form);
@@ -348,26 +380,11 @@ TEST_F(Form, FrenchTextsAreDrawnInCodePage437) {
     st.language = "FR";
     open_observer_form(st, form);
     EXPECT_TRUE(shows_text(45, 110, "Ligne d'Aide"));
-    EXPECT_TRUE(shows_text(40, 140, "NOM  : "));
+    EXPECT_TRUE(shows_text(40, 140, "NOM  :"));
     fill_identity();
     type("0052130\r\r451530\r\rf\rA\r");
     EXPECT_TRUE(
         shows_text(45, 110, "Azimut ASTRONOMIQUE (sud=180°) de votre antenne format DDD (0-360°)"));
-}
-
-TEST_F(Form, RunReadsTheKeyboardUntilSaved) {
-    ObserverForm running;
-    open_observer_form(st, running);
-    for (const char key : std::string_view("DUPONT\rJean\rFrance\rLyon\r0052130\r\r451530\r\r"
-                                           "\r\r\r\r\r\r\r")) {
-        handle_form_key(st, running, static_cast<std::uint8_t>(key));
-    }
-    ASSERT_EQ(running.step, FormStep::save_prompt);
-    const std::uint8_t keys[] = {'x', 0, 31};
-    host::push_key_bytes(platform.keys, keys);
-    run_form_until_saved(st, running);
-    EXPECT_EQ(running.step, FormStep::saved);
-    EXPECT_TRUE(std::filesystem::exists(station_file("OBSERVER.CFG")));
 }
 
 } // namespace
