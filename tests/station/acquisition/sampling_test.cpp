@@ -177,18 +177,28 @@ TEST(Sampling, PremeasuredBaselineIsTheRoundedMeanOfFiveWindows) {
     }
 }
 
-TEST(Sampling, MissingDeviceIsReportedAndGivesNoLevel) {
-    host::Platform platform;
-    host::start_virtual_clock(platform.clock, 0, true);
-    platform.options.com_devices[0] = "/nonexistent/ttyS0";
-    StationState st;
-    st.platform = &platform;
-    st.uart_base = 1016;
-    st.sampling_adjustment = 5000;
-    EXPECT_EQ(take_window(st), 0);
-    EXPECT_NE(host::com_port(platform, 0).problem().find("/nonexistent/ttyS0 is missing"),
-              std::string::npos);
-    EXPECT_EQ(host::monotonic_us(platform), 50'000);
+TEST(Sampling, UnusableDeviceIsReportedAndGivesNoLevel) {
+    struct Case {
+        const char* device;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"/nonexistent/ttyS0", "/nonexistent/ttyS0 is missing"},
+        {"/dev/null", "/dev/null has no modem lines"},
+    };
+    for (const Case& c : cases) {
+        host::Platform platform;
+        host::start_virtual_clock(platform.clock, 0, true);
+        platform.options.com_devices[0] = c.device;
+        StationState st;
+        st.platform = &platform;
+        st.uart_base = 1016;
+        st.sampling_adjustment = 5000;
+        EXPECT_EQ(take_window(st), 0) << "case=" << c.device;
+        EXPECT_NE(host::com_port(platform, 0).problem().find(c.problem), std::string::npos)
+            << "case=" << c.device;
+        EXPECT_EQ(host::monotonic_us(platform), 50'000) << "case=" << c.device;
+    }
 }
 
 TEST(Sampling, NoPortGivesNoLevel) {
