@@ -210,5 +210,29 @@ TEST(SweepEnd, OrderAtAnHourChange) {
     EXPECT_TRUE(st.minute_lines.flushed_this_mark);
 }
 
+TEST(SweepEnd, MidnightAtTheMonthEnd) {
+    StationFolder folder("2027-01-31T23:59:58");
+    StationState& st = folder.st;
+    init_acquisition(st);
+    st.scan_time_known = true;
+    st.last_minute = 59;
+    st.hour_echo_count = 9;
+    st.level_buffer.fill(127);
+    folder.advance_to("2027-02-01T00:00:03");
+    st.sweep_pos = 255;
+    end_of_sweep(st);
+    // The line stamped 00:00 belongs to the day that ended; the new day starts an empty log.
+    EXPECT_EQ(folder.file("dat", "31012027.dat"), "00:00;  0.00s;0;0;127\r\n");
+    EXPECT_EQ(folder.file("dat", "01022027.dat"), "");
+    EXPECT_NE(folder.file("sta", "31012027.sta").find("\r\n23;9\r\n"), std::string::npos);
+    EXPECT_NE(folder.file("sta", "01022027.sta").find("0;0\r\n"), std::string::npos);
+    // Both months' tables were written.
+    EXPECT_TRUE(std::filesystem::exists(folder.data("rmob") / "RMOB0127.txt"));
+    EXPECT_TRUE(std::filesystem::exists(folder.data("rmob") / "RMOB0227.txt"));
+    EXPECT_EQ(st.day_stamp, "01022027");
+    EXPECT_EQ(st.current_hour, 0);
+    EXPECT_EQ(st.hour_echo_count, 0);
+}
+
 } // namespace
 } // namespace station
