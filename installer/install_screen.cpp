@@ -43,6 +43,11 @@ bool wait_for_confirmation(host::TextConsole& console) {
         if (*key == enter_key) {
             return true;
         }
+        if (*key == 0 && !host::read_console_key(console)) {
+            // An extended key comes as 0 and its scan code; the scan code is no answer even
+            // where it equals the code of Enter or Esc.
+            return false;
+        }
     }
 }
 

@@ -7,7 +7,8 @@ namespace installer {
 
 void draw_install_screen(host::TextConsole& console);
 
-// Waits for Enter (true) or Esc (false); other keys are ignored and the screen stays as it is.
+// Waits for Enter (true) or Esc (false); other keys, extended keys included, are ignored and
+// the screen stays as it is.
 // The end of input counts as Esc, so nothing is installed without an answer.
 bool wait_for_confirmation(host::TextConsole& console);
 
