@@ -98,6 +98,10 @@ fs::path own_program_folder() {
 
 std::optional<fs::path> find_program(const std::string& name,
                                      const std::vector<fs::path>& folders) {
+    // A bare name only: a path could lead to any program outside the searched folders.
+    if (name.find_first_of("/\\:") != std::string::npos) {
+        return std::nullopt;
+    }
     std::string wanted = name;
     if (wanted.size() > 4 && same_dos_name(wanted.substr(wanted.size() - 4), ".exe")) {
         wanted.resize(wanted.size() - 4);

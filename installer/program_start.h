@@ -24,7 +24,8 @@ ProgramRun run_program(const std::string& program, const std::vector<std::string
 std::filesystem::path own_program_folder();
 
 // The executable file named `name` in the first of `folders` that holds one, names compared
-// without regard to case and a trailing ".exe" dropped (so NOCTILV8.exe finds noctilv8).
+// without regard to case and a trailing ".exe" dropped (so NOCTILV8.exe finds noctilv8); a
+// name holding a path finds nothing.
 std::optional<std::filesystem::path>
 find_program(const std::string& name, const std::vector<std::filesystem::path>& folders);
 

@@ -44,6 +44,8 @@ TEST(FindProgram, DropsExeAndIgnoresCaseInFolderOrder) {
         {"folder", {}},
         {"missing.exe", {}},
         {".exe", {}},
+        {"../second/noctilv8", {}},
+        {"c:\\second\\noctilv8", {}},
     };
     for (const Case& c : cases) {
         const auto found = installer::find_program(c.name, {first, second});
