@@ -48,14 +48,36 @@ void note_input_seen(Platform& platform) {
 
 } // namespace
 
+namespace {
+
+std::uint8_t& byte_at(KeyBuffer& keys, int offset) {
+    return keys.bytes[static_cast<std::size_t>((keys.head + offset) % (2 * KeyBuffer::capacity))];
+}
+
+} // namespace
+
+int keys_waiting(const KeyBuffer& keys) {
+    int waiting = 0;
+    for (int i = 0; i < keys.count; ++i, ++waiting) {
+        const auto at = static_cast<std::size_t>((keys.head + i) % (2 * KeyBuffer::capacity));
+        if (keys.bytes[at] == 0) {
+            ++i; // its scan code
+        }
+    }
+    return waiting;
+}
+
 bool push_key(KeyBuffer& keys, std::uint8_t code, std::uint8_t scan) {
-    if (keys.count >= KeyBuffer::capacity) {
+    const int length = code == 0 ? 2 : 1;
+    if (keys_waiting(keys) >= KeyBuffer::capacity ||
+        keys.count + length > 2 * KeyBuffer::capacity) {
         return false;
     }
-    const int slot = (keys.head + keys.count) % KeyBuffer::capacity;
-    keys.bytes[static_cast<std::size_t>(2 * slot)] = code;
-    keys.bytes[static_cast<std::size_t>(2 * slot + 1)] = scan;
-    ++keys.count;
+    byte_at(keys, keys.count) = code;
+    if (code == 0) {
+        byte_at(keys, keys.count + 1) = scan;
+    }
+    keys.count += length;
     return true;
 }
 
@@ -64,7 +86,7 @@ void push_key_bytes(KeyBuffer& keys, std::span<const std::uint8_t> bytes) {
         if (bytes[i] == 0 && i + 1 < bytes.size()) {
             push_key(keys, 0, bytes[i + 1]);
             ++i;
-        } else {
+        } else if (bytes[i] != 0) {
             push_key(keys, bytes[i]);
         }
     }
@@ -78,15 +100,8 @@ std::uint8_t pop_key_byte(KeyBuffer& keys) {
     if (keys.count == 0) {
         return 0;
     }
-    const std::size_t entry = static_cast<std::size_t>(2 * keys.head);
-    const std::uint8_t code = keys.bytes[entry];
-    if (code == 0 && !keys.scan_next) {
-        keys.scan_next = true; // the entry stays until its scan code is read
-        return 0;
-    }
-    const std::uint8_t byte = keys.scan_next ? keys.bytes[entry + 1] : code;
-    keys.scan_next = false;
-    keys.head = (keys.head + 1) % KeyBuffer::capacity;
+    const std::uint8_t byte = byte_at(keys, 0);
+    keys.head = (keys.head + 1) % (2 * KeyBuffer::capacity);
     --keys.count;
     return byte;
 }

@@ -20,7 +20,7 @@ TEST(KeyBuffer, ExtendedKeysReadAsZeroThenScanCode) {
     host::KeyBuffer keys;
     const std::vector<std::uint8_t> typed = {'a', 0, 59, 130, 0, 45, 13};
     host::push_key_bytes(keys, typed);
-    EXPECT_EQ(keys.count, 5);
+    EXPECT_EQ(host::keys_waiting(keys), 5);
     EXPECT_EQ(drain(keys), typed);
     EXPECT_EQ(host::pop_key_byte(keys), 0); // nothing waits
 }
@@ -31,16 +31,20 @@ TEST(KeyBuffer, HoldsSixteenKeysAndDropsTheRest) {
         host::push_key(keys, 0, static_cast<std::uint8_t>(59 + i)); // each key is two bytes
     }
     EXPECT_FALSE(host::push_key(keys, 'x'));
+    EXPECT_EQ(host::keys_waiting(keys), 16);
     std::vector<std::uint8_t> expected;
     for (int i = 0; i < 16; ++i) {
         expected.insert(expected.end(), {0, static_cast<std::uint8_t>(59 + i)});
     }
     EXPECT_EQ(drain(keys), expected);
-    // Space again once read, and the ring wraps around.
-    for (int i = 0; i < 10; ++i) {
+    // Sixteen keys of one byte each fill it too; space again once read, and the ring wraps.
+    for (int i = 0; i < 16; ++i) {
         EXPECT_TRUE(host::push_key(keys, static_cast<std::uint8_t>('a' + i)));
     }
-    EXPECT_EQ(drain(keys).size(), 10u);
+    EXPECT_FALSE(host::push_key(keys, 'x'));
+    EXPECT_EQ(host::pop_key_byte(keys), 'a');
+    EXPECT_TRUE(host::push_key(keys, 0, 72));
+    EXPECT_EQ(drain(keys).size(), 17u);
 }
 
 TEST(Pointer, ShowHideCounterAsTheMouseDriver) {
