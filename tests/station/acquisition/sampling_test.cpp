@@ -177,6 +177,16 @@ TEST(Sampling, PremeasuredBaselineIsTheRoundedMeanOfFiveWindows) {
     }
 }
 
+TEST(Sampling, PowerRaisesAndLowersDtrAndRtsAndLetsTheBoxSettle) {
+    SamplingBench bench;
+    SquareWaveLines& lines = bench.wire(std::make_unique<SquareWaveLines>(3, false));
+    interface_power_on(bench.st);
+    EXPECT_EQ(lines.dtr_rts, 3);
+    EXPECT_EQ(host::monotonic_us(bench.platform), 1'000'000);
+    interface_power_off(bench.st);
+    EXPECT_EQ(lines.dtr_rts, 0);
+}
+
 TEST(Sampling, UnusableDeviceIsReportedAndGivesNoLevel) {
     struct Case {
         const char* device;
