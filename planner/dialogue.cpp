@@ -35,12 +35,15 @@ void overwrite(std::string& line, int column, std::string_view text) {
 // Rows 1 to 7: the double-line frame with the title and the subtitle inside.
 void draw_frame_and_title(PlannerScreen& screen) {
     clear_screen(screen);
+    const std::string side = frame_line(host::cp437("║"), " ", host::cp437("║"));
     std::string rows[frame_rows] = {
-        frame_line(host::cp437("╔"), host::cp437("═"), host::cp437("╗")), "", "", "", "", "",
+        frame_line(host::cp437("╔"), host::cp437("═"), host::cp437("╗")),
+        side,
+        side,
+        side,
+        side,
+        side,
         frame_line(host::cp437("╚"), host::cp437("═"), host::cp437("╝"))};
-    for (int row = 1; row < frame_rows - 1; ++row) {
-        rows[row] = frame_line(host::cp437("║"), " ", host::cp437("║"));
-    }
     overwrite(rows[2], 25, "M E T E O R    -    S C A T T E R");
     overwrite(rows[4], 18, "CALCULATE THE CHANCES TO MAKE A GOOD MS CONTACT");
     for (const std::string& row : rows) {
@@ -134,7 +137,7 @@ PassEnd run_pass(PlannerState& state, PlannerScreen& screen, PrinterSpool& print
 
     write_results(state, screen, prints_on_paper(state) ? &printer : nullptr);
 
-    read_answer(screen, " PRESS <RETURN> TO CONTINUE  ", true);
+    ask_text(screen, " PRESS <RETURN> TO CONTINUE  "); // read like any answer, then ignored
     return PassEnd::next_pass;
 }
 

@@ -246,6 +246,19 @@ TEST(Dialogue, ArithmeticFailuresEndWithTheirMessage) {
     }
 }
 
+TEST(Dialogue, ContinueAnswerIsTakenApartLikeAnyOther) {
+    const DialogueRun run = run_dialogue(with(sample_answers("D", "KO10AA"), {"A,B", "ANY"}));
+    const std::string prompt = " PRESS <RETURN> TO CONTINUE  ? ";
+    std::size_t at = 0;
+    while (at < run.lines.size() && run.lines[at] != prompt + "A,B") {
+        ++at;
+    }
+    ASSERT_LT(at + 2, run.lines.size());
+    EXPECT_EQ(run.lines[at + 1], "?Redo from start");
+    EXPECT_EQ(run.lines[at + 2], prompt + "ANY");
+    EXPECT_EQ(run.lines[at + 3].substr(0, 1), host::cp437("╔")) << "the next pass";
+}
+
 TEST(Dialogue, EndOfInputAtAnyPromptEndsCleanly) {
     const std::vector<std::string> all = with(sample_answers("P", "KO10AA"), {""});
     for (std::size_t given = 0; given <= all.size(); ++given) {
