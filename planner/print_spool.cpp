@@ -4,12 +4,16 @@
 #include "planner/number_printing.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
+#include <poll.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -85,6 +89,8 @@ void start_spool_command(PrinterSpool& printer, const std::vector<std::string>& 
         waitpid(pid, nullptr, 0);
         fail("Device Timeout");
     }
+    // Writes that cannot go in at once wait in poll, where the answer time is kept.
+    fcntl(data[1], F_SETFL, fcntl(data[1], F_GETFL) | O_NONBLOCK);
     printer.fd = data[1];
     printer.child_pid = pid;
 }
@@ -105,11 +111,44 @@ void start_print_job(PrinterSpool& printer) {
     start_spool_command(printer, words);
 }
 
+// The spool command's exit status; nothing when it did not end within the printer's answer
+// time, and then it is stopped.
+std::optional<int> wait_for_spool(PrinterSpool& printer) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(printer.answer_timeout_ms);
+    int status = 0;
+    for (;;) {
+        const pid_t waited = waitpid(printer.child_pid, &status, WNOHANG);
+        if (waited == printer.child_pid || (waited < 0 && errno != EINTR)) {
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(printer.child_pid, SIGKILL);
+            waitpid(printer.child_pid, nullptr, 0);
+            printer.child_pid = -1;
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    printer.child_pid = -1;
+    return status;
+}
+
 void write_all(PrinterSpool& printer, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
+        // A spool that stops reading is a printer that does not answer.
+        pollfd ready{printer.fd, POLLOUT, 0};
+        const int polled = poll(&ready, 1, printer.answer_timeout_ms);
+        if (polled < 0 && errno == EINTR) {
+            continue;
+        }
+        if (polled == 0) {
+            abandon_print_job(printer);
+            fail("Device Timeout");
+        }
         const ssize_t wrote = write(printer.fd, bytes.data() + done, bytes.size() - done);
-        if (wrote < 0 && errno == EINTR) {
+        if (wrote < 0 && (errno == EINTR || errno == EAGAIN)) {
             continue;
         }
         if (wrote <= 0) {
@@ -146,17 +185,16 @@ void end_print_job(PrinterSpool& printer) {
     }
     const bool closed = close(printer.fd) == 0;
     printer.fd = -1;
-    bool spooled = true;
     if (printer.child_pid > 0) {
-        int status = 0;
-        pid_t waited = 0;
-        do {
-            waited = waitpid(printer.child_pid, &status, 0);
-        } while (waited < 0 && errno == EINTR);
-        printer.child_pid = -1;
-        spooled = waited > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        const std::optional<int> status = wait_for_spool(printer);
+        if (!status) {
+            fail("Device Timeout");
+        }
+        if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
+            fail("Device Fault");
+        }
     }
-    if (!closed || !spooled) {
+    if (!closed) {
         fail("Device Fault");
     }
 }
@@ -168,8 +206,7 @@ void abandon_print_job(PrinterSpool& printer) {
         printer.fd = -1;
     }
     if (printer.child_pid > 0) {
-        waitpid(printer.child_pid, nullptr, 0);
-        printer.child_pid = -1;
+        wait_for_spool(printer);
     }
 }
 

@@ -13,6 +13,9 @@ struct PrinterSpool {
     // and names no executable file, the whole text is a file instead.
     std::string destination = "lpr";
     bool in_memory = false; // keep the printer's text in `printed`
+    // How long a spool command may take to take the text and to end its job before the printer
+    // counts as not answering.
+    int answer_timeout_ms = 30000;
     std::string printed;
     int column = 1;
     int jobs_started = 0;
@@ -25,7 +28,8 @@ struct PrinterSpool {
 // "Device Timeout" when the spool cannot be started, "Device Fault" when writing fails.
 void printer_write(PrinterSpool& printer, std::string_view text);
 
-// Ends the open job, if any: "Device Fault" when the spool command failed.
+// Ends the open job, if any: "Device Fault" when the spool command failed, "Device Timeout"
+// when it did not end in time.
 void end_print_job(PrinterSpool& printer);
 
 // Ends the open job after a failure, without asking how it went.

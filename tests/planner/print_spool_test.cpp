@@ -81,6 +81,28 @@ TEST(PrintSpool, FailuresGiveTheirMessages) {
     }
 }
 
+TEST(PrintSpool, SpoolThatDoesNotAnswerTimesOut) {
+    struct Case {
+        const char* destination;
+        std::size_t bytes; // more than a pipe holds: the spool must read
+    };
+    const Case cases[] = {{"sleep 10", 10}, {"sleep 10", 1 << 20}};
+    for (const Case& c : cases) {
+        planner::PrinterSpool printer;
+        printer.destination = c.destination;
+        printer.answer_timeout_ms = 100;
+        std::string message;
+        try {
+            planner::printer_write(printer, std::string(c.bytes, 'x'));
+            planner::end_print_job(printer);
+        } catch (const planner::PlannerFailure& failure) {
+            message = failure.message;
+        }
+        EXPECT_EQ(message, "Device Timeout") << "case=" << c.bytes;
+        EXPECT_EQ(printer.child_pid, -1) << "the spool is stopped, case=" << c.bytes;
+    }
+}
+
 TEST(PrintSpool, PrinterFailureEndsThePassAfterWhatWasWritten) {
     planner::PlannerState state = planner::start_planner();
     planner::PlannerScreen screen;
