@@ -8,9 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include "host/clock.h"
+
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -421,6 +427,145 @@ TEST(PanelRedrawAfterAbout, RemovesTheBoxAndRestoresEveryControl) {
             const int p = h.pixel(x, y);
             ASSERT_TRUE(p != magenta && p != 6 && p != 14) << x << "," << y;
         }
+    }
+}
+
+std::vector<std::string> settings_lines(const std::filesystem::path& drive) {
+    std::ifstream file(drive / "noctilv8" / "nv8.CFG", std::ios::binary);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(file, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(ThresholdStep, ChangesTheValueRedrawsAndSaves) {
+    struct Case {
+        const char* name;
+        station::Threshold which;
+        bool up;
+        bool csa;
+        int baseline;
+        int start;
+        int value;
+        long beeps;
+        int text_x;
+        int text_y;
+        int old_row; // erased line, -1: none
+        int new_row; // drawn line, -1: none
+    };
+    using station::Threshold;
+    const Case cases[] = {
+        {"High up", Threshold::high, true, false, 127, 60, 61, 0, 340, 176, 167, 166},
+        {"High down", Threshold::high, false, false, 127, 60, 59, 0, 339, 175, 167, 168},
+        {"Low up", Threshold::low, true, false, 127, 60, 61, 0, 416, 176, 287, 288},
+        {"Low down", Threshold::low, false, false, 127, 60, 59, 0, 416, 176, 287, 286},
+        {"High up at 120", Threshold::high, true, false, 127, 120, 120, 1, 340, 176, -1, 107},
+        {"Low down at 0", Threshold::low, false, false, 127, 0, 0, 1, 416, 176, -1, 227},
+        {"CSA draws no lines", Threshold::high, true, true, 127, 60, 61, 0, 340, 176, -1, -1},
+        {"Low line off the graph", Threshold::low, true, false, 250, 10, 11, 0, 416, 176, -1, -1},
+    };
+    for (const Case& c : cases) {
+        Built h;
+        h.st->csa_mode = c.csa;
+        h.st->baseline = c.baseline;
+        h.st->high_threshold = 60;
+        h.st->low_threshold = 60;
+        (c.which == Threshold::high ? h.st->high_threshold : h.st->low_threshold) = c.start;
+        station::draw_threshold_controls(*h.st);
+        station::paint_block(*h.st, 30, 100, 285, 356, black);
+        if (c.old_row >= 0) {
+            station::paint_block(*h.st, 30, c.old_row, 285, c.old_row, magenta);
+        }
+        h.st->pointer.buttons = 1;
+        h.st->last_key = 60;
+        h.platform->pointer.visible_counter = 0;
+        const long tones = h.platform->speaker.tones_started;
+        const std::int64_t before_us = host::monotonic_us(*h.platform);
+
+        station::step_threshold(*h.st, c.which, c.up);
+
+        const bool high = c.which == Threshold::high;
+        EXPECT_EQ(high ? h.st->high_threshold : h.st->low_threshold, c.value) << "case=" << c.name;
+        EXPECT_EQ(h.platform->speaker.tones_started - tones, c.beeps) << "case=" << c.name;
+        EXPECT_GE(host::monotonic_us(*h.platform) - before_us, 100000) << "case=" << c.name;
+        EXPECT_EQ(h.st->pointer.buttons, 0) << "case=" << c.name;
+        EXPECT_EQ(h.st->last_key, 32) << "case=" << c.name;
+        EXPECT_EQ(h.platform->pointer.visible_counter, 0) << "case=" << c.name;
+        const host::Screen& s = h.screen();
+        EXPECT_EQ(text_mismatch(s, c.text_x, c.text_y, blue, std::to_string(c.value), white), "")
+            << "case=" << c.name;
+        const int bar_x = high ? 376 : 451;
+        const int bar_top = 220 - static_cast<int>(std::lround(c.value * 0.68));
+        // Row 220 is also the down arrow's top row, which a down step puts back last.
+        EXPECT_EQ(span_mismatch(s, bar_x, bar_top, bar_x + 16, c.up ? 220 : 219, blue), "")
+            << "case=" << c.name;
+        if (bar_top > 139) {
+            EXPECT_EQ(span_mismatch(s, bar_x, 139, bar_x + 16, bar_top - 1, white), "")
+                << "case=" << c.name;
+        }
+        const int arrow_x = high ? 375 : 450;
+        const host::Image& arrow = c.up ? h.st->buttons.inc_up : h.st->buttons.dec_up;
+        EXPECT_EQ(picture_mismatch(s, arrow_x, c.up ? 120 : 220, arrow), "") << "case=" << c.name;
+        if (c.old_row >= 0) {
+            EXPECT_EQ(span_mismatch(s, 30, c.old_row, 285, c.old_row, black), "")
+                << "case=" << c.name;
+        }
+        if (c.new_row >= 0) {
+            EXPECT_EQ(span_mismatch(s, 30, c.new_row, 285, c.new_row, magenta), "")
+                << "case=" << c.name;
+        }
+        if (c.csa) {
+            EXPECT_EQ(span_mismatch(s, 30, 100, 285, 356, black), "") << "case=" << c.name;
+        }
+        // Whatever the baseline, nothing is drawn below the graph.
+        EXPECT_EQ(span_mismatch(s, 30, 359, 610, 367, blue), "") << "case=" << c.name;
+        const std::vector<std::string> saved = settings_lines(h.drive.path);
+        ASSERT_GE(saved.size(), 4u) << "case=" << c.name;
+        EXPECT_EQ(saved[high ? 2 : 3], std::to_string(c.value)) << "case=" << c.name;
+    }
+}
+
+TEST(DelayStep, MovesTheMarkerRedrawsTheControlAndSaves) {
+    struct Case {
+        bool up;
+        int start;
+        int delay;
+    };
+    const Case cases[] = {{true, 10, 11}, {false, 10, 9}, {true, 255, 255}, {false, 1, 1}};
+    for (const Case& c : cases) {
+        Built h;
+        h.st->delay = c.start;
+        h.st->seconds_per_window = 0.05859375;
+        station::draw_delay_marker(*h.st, light_red);
+        h.st->last_key = 63;
+        h.platform->pointer.visible_counter = 0;
+        const std::int64_t before_us = host::monotonic_us(*h.platform);
+
+        station::step_delay(*h.st, c.up);
+
+        EXPECT_EQ(h.st->delay, c.delay) << "case=" << c.start << " " << c.up;
+        EXPECT_EQ(h.st->last_key, 32);
+        EXPECT_EQ(h.platform->pointer.visible_counter, 0);
+        EXPECT_GE(host::monotonic_us(*h.platform) - before_us, 100000);
+        const host::Screen& s = h.screen();
+        EXPECT_EQ(span_mismatch(s, 30, 352, 30 + c.delay, 352, light_red), "");
+        EXPECT_EQ(span_mismatch(s, 30 + c.delay + 1, 351, 285, 353, black), "");
+        char text[16] = {};
+        std::snprintf(text, sizeof text, "%.2fs", c.delay * 0.05859375);
+        EXPECT_EQ(text_mismatch(s, 495, 140, blue, text), "") << "case=" << c.start;
+        if (c.up) {
+            EXPECT_EQ(picture_mismatch(s, 540, 120, h.st->buttons.inc_up), "");
+        } else {
+            EXPECT_EQ(picture_mismatch(s, 540, 136, h.st->buttons.dec_up), "");
+        }
+        const std::vector<std::string> saved = settings_lines(h.drive.path);
+        ASSERT_GE(saved.size(), 8u);
+        EXPECT_EQ(saved[7], std::to_string(c.delay));
     }
 }
 
