@@ -38,49 +38,84 @@ std::string month_suffix(const TableMonth& when) {
     return two_digits(when.month) + (year.size() >= 4 ? year.substr(2, 2) : year);
 }
 
-// The parts of a minute line "HH:MM;  0.59s;10;2;127" the FLUX and RLEN tables take, found in
-// one pass over the line.
-struct MinuteFields {
-    int hour = -1;              // -1: a marker, or no hour from 00 to 23: the line is skipped
-    std::string_view seconds;   // after the first ";", up to the first "s" after it
-    bool has_seconds = false;   // an "s" follows the first ";"
-    std::string_view mean_flux; // after the fourth ";"
-    bool has_mean_flux = false;
-};
+enum class MinuteSum { flux, length };
 
-MinuteFields split_minute_line(std::string_view line) {
-    MinuteFields fields;
-    // The hour text is what stands before the first ":" of the first field: exactly two digits.
-    if (line.size() < 3 || line[2] != ':' || line.find('*') != std::string_view::npos) {
-        return fields;
+// The hour of a minute line "HH:MM;...": two digits from 00 to 23 before a ":", or -1.
+int minute_line_hour(std::string_view line) {
+    if (line.size() < 3 || line[2] != ':') {
+        return -1;
     }
     const char tens = line[0];
     const char units = line[1];
     if (tens < '0' || tens > '2' || units < '0' || units > '9' || (tens == '2' && units > '3')) {
-        return fields;
+        return -1;
     }
-    const std::size_t first_semicolon = line.find(';', 3);
-    if (first_semicolon == std::string_view::npos) {
-        return fields;
-    }
-    fields.hour = (tens - '0') * 10 + (units - '0');
-    if (const std::size_t unit = line.find('s', first_semicolon + 1);
-        unit != std::string_view::npos) {
-        fields.seconds = line.substr(first_semicolon + 1, unit - first_semicolon - 1);
-        fields.has_seconds = true;
-    }
-    std::size_t semicolon = first_semicolon;
-    for (int more = 0; more < 3 && semicolon != std::string_view::npos; ++more) {
-        semicolon = line.find(';', semicolon + 1);
-    }
-    if (semicolon != std::string_view::npos) {
-        fields.mean_flux = line.substr(semicolon + 1);
-        fields.has_mean_flux = true;
-    }
-    return fields;
+    return (tens - '0') * 10 + (units - '0');
 }
 
-enum class TableKind { rmob, flux, rlen };
+// Adds every minute line of a minute log's text to the hourly sums, in one pass over the text.
+// Lines end at CR LF, CR or LF and only their first 255 characters count, as the station's text
+// input reads them. A line holding "*" (the restart marker) or no hour is skipped.
+void add_minute_lines(std::string_view text, MinuteSum sum, HourSums& sums) {
+    constexpr std::size_t max_line = 255;
+    constexpr std::size_t none = std::string_view::npos;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t start = pos;
+        bool star = false;
+        int semicolons = 0;
+        std::size_t first_semicolon = none;
+        std::size_t fourth_semicolon = none;
+        std::size_t unit = none;
+        for (; pos < text.size() && text[pos] != '\r' && text[pos] != '\n'; ++pos) {
+            if (pos - start >= max_line) {
+                continue;
+            }
+            switch (text[pos]) {
+            case '*':
+                star = true;
+                break;
+            case ';':
+                ++semicolons;
+                if (semicolons == 1) {
+                    first_semicolon = pos;
+                } else if (semicolons == 4) {
+                    fourth_semicolon = pos;
+                }
+                break;
+            case 's':
+                if (semicolons > 0 && unit == none) {
+                    unit = pos;
+                }
+                break;
+            default:
+                break;
+            }
+        }
+        const std::size_t end = std::min(pos, start + max_line);
+        if (pos < text.size()) {
+            pos += text[pos] == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n' ? 2 : 1;
+        }
+        const int hour = minute_line_hour(text.substr(start, end - start));
+        if (star || hour < 0 || first_semicolon == none) {
+            continue;
+        }
+        if (sum == MinuteSum::flux) {
+            // Field 5, the minute's mean flux; a line without it counts 0.
+            if (fourth_semicolon != none) {
+                sums[static_cast<std::size_t>(hour)] +=
+                    real_from_text(text.substr(fourth_semicolon + 1, end - fourth_semicolon - 1));
+            }
+        } else if (unit != none) {
+            // Field 2 without its unit "s": the seconds of echo in the minute.
+            const double seconds =
+                real_from_text(text.substr(first_semicolon + 1, unit - first_semicolon - 1));
+            if (seconds > 0 && seconds <= 60) {
+                sums[static_cast<std::size_t>(hour)] += seconds;
+            }
+        }
+    }
+}
 
 // The next line of a loaded text file, split as the host's text reader splits them (CR LF, CR
 // or LF ends a line; at most 255 characters are kept), without copying it.
@@ -98,6 +133,8 @@ std::string_view next_line(const host::TextReader& file, std::size_t& pos) {
     }
     return data.substr(start, std::min(end - start, max_line));
 }
+
+enum class TableKind { rmob, flux, rlen };
 
 void write_day_row(host::TextWriter& table, const StationState& st, TableKind kind, int day,
                    const TableMonth& when) {
@@ -125,13 +162,10 @@ void write_day_row(host::TextWriter& table, const StationState& st, TableKind ki
         }
     } else {
         HourSums sums{};
-        while (pos < file.data.size()) {
-            const std::string_view line = next_line(file, pos);
-            if (kind == TableKind::flux) {
-                add_flux_line(line, sums);
-            } else {
-                add_rlen_line(line, sums);
-            }
+        if (kind == TableKind::flux) {
+            add_flux_lines(file.data, sums);
+        } else {
+            add_rlen_lines(file.data, sums);
         }
         for (const double sum : sums) {
             row += sum_cell(sum);
@@ -206,22 +240,12 @@ std::string rmob_cell(std::string_view line) {
     return pad_cell(count) + '|';
 }
 
-void add_flux_line(std::string_view line, HourSums& sums) {
-    const MinuteFields fields = split_minute_line(line);
-    if (fields.hour >= 0 && fields.has_mean_flux) {
-        sums[static_cast<std::size_t>(fields.hour)] += real_from_text(fields.mean_flux);
-    }
+void add_flux_lines(std::string_view log_text, HourSums& sums) {
+    add_minute_lines(log_text, MinuteSum::flux, sums);
 }
 
-void add_rlen_line(std::string_view line, HourSums& sums) {
-    const MinuteFields fields = split_minute_line(line);
-    if (fields.hour < 0 || !fields.has_seconds) {
-        return;
-    }
-    const double seconds = real_from_text(fields.seconds);
-    if (seconds > 0 && seconds <= 60) {
-        sums[static_cast<std::size_t>(fields.hour)] += seconds;
-    }
+void add_rlen_lines(std::string_view log_text, HourSums& sums) {
+    add_minute_lines(log_text, MinuteSum::length, sums);
 }
 
 std::string sum_cell(double sum) {

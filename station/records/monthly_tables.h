@@ -27,9 +27,10 @@ std::string pad_cell(std::string_view value);
 std::string rmob_cell(std::string_view line);
 
 using HourSums = std::array<double, 24>;
-// Adds one minute log line to the hourly sums; markers and lines without an hour are skipped.
-void add_flux_line(std::string_view line, HourSums& sums);
-void add_rlen_line(std::string_view line, HourSums& sums);
+// Adds the lines of a minute log's text to the hourly sums of the mean flux or of the echo
+// seconds; markers and lines without an hour from 00 to 23 are skipped.
+void add_flux_lines(std::string_view log_text, HourSums& sums);
+void add_rlen_lines(std::string_view log_text, HourSums& sums);
 // The FLUX or RLEN cell of an hour's sum, with its "|"; any activity below 1 shows as 1.
 std::string sum_cell(double sum);
 

@@ -84,8 +84,8 @@ TEST(MonthlyTables, FluxAndLengthSumsOfMinuteLines) {
         HourSums flux{};
         HourSums rlen{};
         for (const std::string& line : c.lines) {
-            add_flux_line(line, flux);
-            add_rlen_line(line, rlen);
+            add_flux_lines(line, flux);
+            add_rlen_lines(line, rlen);
         }
         EXPECT_EQ(sum_cell(flux[static_cast<std::size_t>(c.hour)]), c.flux)
             << "case=" << c.lines.front();
@@ -98,6 +98,23 @@ TEST(MonthlyTables, FluxAndLengthSumsOfMinuteLines) {
             }
         }
     }
+}
+
+TEST(MonthlyTables, MinuteLogTextSplitsAtEveryLineEndAndKeeps255Characters) {
+    const std::string long_line = "06:00;  1.00s;17;1;" + std::string(240, ' ') + "50";
+    const std::string cut_line = "06:01;  2.00s;34;1;" + std::string(235, ' ') + "50";
+    const std::string text =
+        "06:02;  0.50s;9;1;10\r06:03;  0.50s;9;1;20\n06:04;  0.50s;9;1;30\r\n" + long_line +
+        "\r\n" + cut_line + "\r\n07:00;  3.00s;51;1;40";
+    HourSums flux{};
+    HourSums rlen{};
+    add_flux_lines(text, flux);
+    add_rlen_lines(text, rlen);
+    // The 255th character of the cut line is its "5": the flux read is 5.
+    EXPECT_EQ(flux[6], 10.0 + 20 + 30 + 0 + 5);
+    EXPECT_EQ(rlen[6], 4.5);
+    EXPECT_EQ(flux[7], 40.0);
+    EXPECT_EQ(rlen[7], 3.0);
 }
 
 TEST(MonthlyTables, SumCellRounding) {
