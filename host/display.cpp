@@ -330,13 +330,15 @@ void warp_window_pointer(Platform& platform, int x, int y) {
 
 void indices_to_pixels(const Screen& screen, const std::array<std::uint32_t, 16>& colors,
                        std::uint32_t* pixels, int pitch_bytes) {
+    const std::array<std::uint32_t, 16> lut = colors; // a local copy no store can alias
     const std::uint8_t* from = screen.pixels.data();
     auto* row_bytes = reinterpret_cast<unsigned char*>(pixels);
     for (int y = 0; y < screen_height; ++y) {
-        auto* to = reinterpret_cast<std::uint32_t*>(row_bytes +
-                                                    static_cast<std::ptrdiff_t>(y) * pitch_bytes);
+        std::uint32_t* __restrict to = reinterpret_cast<std::uint32_t*>(
+            row_bytes + static_cast<std::ptrdiff_t>(y) * pitch_bytes);
+        const std::uint8_t* __restrict row = from;
         for (int x = 0; x < screen_width; ++x) {
-            to[x] = colors[from[x] & 15];
+            to[x] = lut[row[x] & 15];
         }
         from += screen_width;
     }

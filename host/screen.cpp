@@ -125,7 +125,7 @@ int get_pixel(const Screen& screen, int x, int y) {
     if (!on_screen(x, y)) {
         return 0;
     }
-    return screen.pixels[static_cast<std::size_t>(y * screen_width + x)];
+    return screen.pixels[static_cast<std::size_t>(y * screen_width + x)] & 15;
 }
 
 void put_pixel(Screen& screen, int x, int y, int color) {
@@ -221,55 +221,65 @@ void circle(Screen& screen, int cx, int cy, int radius) {
 }
 
 // Scan-line fill over 4-connected pixels. A pixel already in the fill colour is passed
-// through like any other, so only the border colour stops the fill; the visited map keeps
-// the fill from running in circles when fill and region colours are the same.
+// through like any other, so only the border colour stops the fill. Spans are first marked
+// with a value no palette index has, so that the fill never runs in circles when the fill
+// and region colours are the same, then painted.
 void flood_fill(Screen& screen, int x, int y, int border_color) {
     ++screen.changes;
-    const std::uint8_t border = to_palette(border_color);
-    const std::uint8_t fill = to_palette(screen.fill_color);
     if (!on_screen(x, y)) {
         return;
     }
-    std::vector<std::uint8_t> visited(screen.pixels.size(), 0);
-    auto open = [&](int px, std::size_t row) {
-        const std::size_t i = row + static_cast<std::size_t>(px);
-        return visited[i] == 0 && screen.pixels[i] != border;
+    constexpr std::uint8_t reached = 0xFF;
+    const std::uint8_t border = to_palette(border_color);
+    std::uint8_t* const pixels = screen.pixels.data();
+    const auto open = [&](const std::uint8_t* row, int px) {
+        return row[px] != border && row[px] != reached;
     };
+    struct Span {
+        int y;
+        int left;
+        int right;
+    };
+    std::vector<Span> spans;
     std::vector<std::pair<int, int>> seeds;
     seeds.emplace_back(x, y);
     while (!seeds.empty()) {
         const auto [sx, sy] = seeds.back();
         seeds.pop_back();
-        const std::size_t row = static_cast<std::size_t>(sy * screen_width);
-        if (!open(sx, row)) {
+        std::uint8_t* const row = pixels + static_cast<std::ptrdiff_t>(sy) * screen_width;
+        if (!open(row, sx)) {
             continue;
         }
         int left = sx;
-        while (left > 0 && open(left - 1, row)) {
+        while (left > 0 && open(row, left - 1)) {
             --left;
         }
         int right = sx;
-        while (right < screen_width - 1 && open(right + 1, row)) {
+        while (right < screen_width - 1 && open(row, right + 1)) {
             ++right;
         }
-        std::memset(&visited[row + static_cast<std::size_t>(left)], 1,
-                    static_cast<std::size_t>(right - left + 1));
-        std::memset(&screen.pixels[row + static_cast<std::size_t>(left)], fill,
-                    static_cast<std::size_t>(right - left + 1));
+        std::memset(row + left, reached, static_cast<std::size_t>(right - left + 1));
+        spans.push_back({sy, left, right});
         for (const int ny : {sy - 1, sy + 1}) {
             if (ny < 0 || ny >= screen_height) {
                 continue;
             }
-            const std::size_t next_row = static_cast<std::size_t>(ny * screen_width);
+            const std::uint8_t* const next =
+                pixels + static_cast<std::ptrdiff_t>(ny) * screen_width;
             bool in_run = false;
             for (int px = left; px <= right; ++px) {
-                const bool now = open(px, next_row);
+                const bool now = open(next, px);
                 if (now && !in_run) {
                     seeds.emplace_back(px, ny);
                 }
                 in_run = now;
             }
         }
+    }
+    const std::uint8_t fill = to_palette(screen.fill_color);
+    for (const Span& span : spans) {
+        std::memset(pixels + static_cast<std::ptrdiff_t>(span.y) * screen_width + span.left, fill,
+                    static_cast<std::size_t>(span.right - span.left + 1));
     }
 }
 

@@ -20,7 +20,7 @@ struct Image {
 };
 
 struct Screen {
-    std::array<std::uint8_t, screen_width * screen_height> pixels{};
+    std::array<std::uint8_t, screen_width * screen_height> pixels{}; // palette indices
     int color = 15;      // drawing colour of lines, outlines and text
     int fill_color = 15; // colour of bars and flood fills (fills are always solid)
     bool open = false;
