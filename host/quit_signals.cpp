@@ -84,7 +84,8 @@ void keep_terminal_settings(int fd, const termios& original, const termios& raw)
     terminal_kept = 1;
 }
 
-void forget_terminal_settings() {
+void restore_terminal_settings() {
+    restore_terminal();
     terminal_kept = 0;
 }
 

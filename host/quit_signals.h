@@ -14,6 +14,7 @@ bool quit_signal_received();
 // Terminal settings to put back when the process is stopped or ended by a signal, and to
 // apply again when it continues after a stop.
 void keep_terminal_settings(int fd, const termios& original, const termios& raw);
-void forget_terminal_settings();
+// Puts the kept settings back now and forgets them.
+void restore_terminal_settings();
 
 } // namespace host

@@ -16,6 +16,13 @@ struct TextConsole {
     std::FILE* in = stdin;
     int foreground = 7;
     int background = 0;
+    bool output_terminal = false; // colours and cursor moves as ANSI sequences, text as UTF-8
+    bool input_terminal = false;  // keys read from the terminal, raw when output is one too
+    // The cursor, followed so that plain output places text with blanks and line ends.
+    int column = 1;
+    int row = 1;
+    std::string pending_keys; // the scan code of an extended key, for the next read
+    bool after_cr = false;    // an LF right after a CR ends the same line
 };
 
 void open_console(TextConsole& console);
@@ -26,9 +33,11 @@ void text_color(TextConsole& console, int color);
 void text_background(TextConsole& console, int color);
 void write_text(TextConsole& console, std::string_view cp437_text);
 void write_line(TextConsole& console, std::string_view cp437_text);
-// One key code (CR or LF gives 13, ESC 27); nothing at the end of input.
+// One key code (CR or LF gives 13, ESC 27; an extended key 0, then its scan code on the
+// next read); nothing at the end of input or when a quit signal arrived.
 std::optional<int> read_console_key(TextConsole& console);
-// One line with backspace editing, ended by RETURN; nothing at the end of input.
+// One line with backspace editing, ended by RETURN, at most 255 characters kept; nothing at
+// the end of input (a last line without its line end is still given).
 std::optional<std::string> read_console_line(TextConsole& console);
 
 } // namespace host
