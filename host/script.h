@@ -25,13 +25,18 @@ struct ScriptCommand {
 struct Script {
     std::vector<ScriptCommand> commands;
     std::size_t next = 0;
+    bool waiting = false; // the `wait` at `next` has begun
     std::int64_t waiting_until_us = 0;
+    std::size_t next_key_byte = 0; // in the `key` or `type` at `next`, when the buffer was full
     bool click_pending_release = false;
 };
 
-// Parses a script; an error message names the line number and what was expected.
+// Parses a script; an error message names the line number and what was expected, and the
+// script is then left as it was.
 std::string parse_script(const std::string& text, Script& script);
-// Runs the commands that are due; called whenever input is polled.
+// Runs the commands that are due; called whenever input is polled. Keys wait for room in the
+// key buffer rather than being dropped, and nothing runs while a click waits for its pointer
+// poll.
 void run_script_step(Platform& platform);
 bool script_finished(const Script& script);
 
