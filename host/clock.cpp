@@ -193,10 +193,4 @@ void wait_until_us(Platform& platform, std::int64_t monotonic_deadline_us) {
     }
 }
 
-void note_idle_poll(Platform& platform) {
-    if (platform.clock.virtual_time) {
-        wait_until_us(platform, platform.clock.elapsed_us + 1000);
-    }
-}
-
 } // namespace host

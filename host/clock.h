@@ -59,9 +59,6 @@ std::int64_t civil_time_us(Platform& platform);
 std::int64_t monotonic_us(Platform& platform);
 // Lets simulated time pass (virtual clock) or sleeps until that time (real clock).
 void wait_until_us(Platform& platform, std::int64_t monotonic_deadline_us);
-// A poll that found no input: one millisecond of simulated time, so that a program waiting
-// for a key sees time pass on the virtual clock. Nothing on the real clock.
-void note_idle_poll(Platform& platform);
 
 // The host's monotonic clock in microseconds.
 std::int64_t real_monotonic_us();

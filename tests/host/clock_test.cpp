@@ -69,13 +69,10 @@ TEST(ClockTest, VirtualClockMovesOnlyBySimulatedTimeAndRollsOverTheDay) {
     EXPECT_EQ(time.second, 0);
     EXPECT_EQ(time.hundredths, 25);
 
-    // A deadline already passed lets no time pass; idle polls add a millisecond each.
+    // A deadline already passed lets no time pass.
     host::wait_until_us(platform, 1'000'000);
     EXPECT_EQ(host::monotonic_us(platform), 1'250'000);
-    for (int i = 0; i < 750; ++i) {
-        host::note_idle_poll(platform);
-    }
-    EXPECT_EQ(host::monotonic_us(platform), 2'000'000);
+    host::wait_until_us(platform, 2'000'000);
     EXPECT_EQ(host::get_time(platform).second, 1);
 }
 
@@ -111,12 +108,6 @@ TEST(ClockTest, RealClockReadsTheCivilTime) {
     EXPECT_GE(read_s, before);
     EXPECT_LE(read_s, after);
     EXPECT_EQ(host::civil_from_epoch_s(read_s).date.day_of_week, date.day_of_week);
-
-    // Idle polls leave the real clock alone.
-    platform.clock.utc = false;
-    host::note_idle_poll(platform);
-    EXPECT_FALSE(platform.clock.virtual_time);
-    EXPECT_EQ(platform.clock.elapsed_us, 0);
 }
 
 } // namespace
