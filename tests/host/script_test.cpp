@@ -186,7 +186,7 @@ TEST(ScriptTest, LongTextWaitsForRoomInTheKeyBuffer) {
     const std::string text(40, 'x');
     ASSERT_EQ(host::parse_script("type " + text + "\nkey F1\n", platform.script), "");
     host::run_script_step(platform);
-    EXPECT_EQ(platform.keys.count, host::KeyBuffer::capacity);
+    EXPECT_EQ(host::keys_waiting(platform.keys), host::KeyBuffer::capacity);
     Bytes typed;
     for (int poll = 0; poll < 10 && !host::script_finished(platform.script); ++poll) {
         const Bytes taken = take_keys(platform.keys);
