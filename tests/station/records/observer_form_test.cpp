@@ -387,5 +387,26 @@ TEST_F(Form, FrenchTextsAreDrawnInCodePage437) {
         shows_text(45, 110, "Azimut ASTRONOMIQUE (sud=180°) de votre antenne format DDD (0-360°)"));
 }
 
+TEST_F(Form, RunReadsTheKeyboardUntilSaved) {
+    ObserverForm running;
+    open_observer_form(st, running);
+    for (const char key : std::string_view("DUPONT\rJean\rFrance\rLyon\r0052130\r\r451530\r\r"
+                                           "\r\r\r\r\r\r\r")) {
+        handle_form_key(st, running, static_cast<std::uint8_t>(key));
+    }
+    ASSERT_EQ(running.step, FormStep::save_prompt);
+    const std::uint8_t keys[] = {'x', 0, 31};
+    host::push_key_bytes(platform.keys, keys);
+    run_form_until_saved(st, running);
+    EXPECT_EQ(running.step, FormStep::saved);
+    EXPECT_TRUE(std::filesystem::exists(station_file("OBSERVER.CFG")));
+}
+
+TEST_F(Form, ClosingTheWindowEndsTheFormUnsaved) {
+    platform.display.close_requested = true;
+    run_observer_form(st);
+    EXPECT_FALSE(std::filesystem::exists(station_file("OBSERVER.CFG")));
+}
+
 } // namespace
 } // namespace station
