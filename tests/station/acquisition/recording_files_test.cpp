@@ -95,6 +95,29 @@ TEST(RawRecording, SwitchedOnAgainWithinTheHourContinuesTheFiles) {
               "0;       0;       0\r\n0;       3;     255\r\n");
 }
 
+TEST(RawRecording, ToggleStoresTheStateAndContinuesTheHoursPair) {
+    StationFolder folder("2027-01-31T05:10:00");
+    StationState& st = folder.st;
+    st.com_port_name = "COM1";
+    const auto settings = [&folder] {
+        return host_test::read_file(folder.drive.path / "noctilv8" / "nv8.CFG");
+    };
+    toggle_recording(st);
+    EXPECT_TRUE(st.record_raw);
+    EXPECT_TRUE(host::byte_file_open(st.raw_file));
+    EXPECT_NE(settings().find("\r\nRAW\r\n"), std::string::npos);
+    record(st, {1, 2});
+    toggle_recording(st);
+    EXPECT_FALSE(st.record_raw);
+    EXPECT_FALSE(host::byte_file_open(st.raw_file));
+    EXPECT_NE(settings().find("\r\nNO FILE\r\n"), std::string::npos);
+    toggle_recording(st);
+    EXPECT_EQ(st.raw_offset, 2);
+    record(st, {3});
+    close_raw_file(st);
+    EXPECT_EQ(folder.file("raw", st.raw_file_name), std::string("\x01\x02\x03", 3));
+}
+
 TEST(MinuteLog, MarkerLineAndFlush) {
     StationFolder folder("2027-01-31T12:35:04");
     StationState& st = folder.st;
