@@ -93,6 +93,7 @@ TEST(OptionsTest, HelpHasOneLinePerOption) {
     std::vector<std::string> names;
     for (std::string line; std::getline(help, line);) {
         ASSERT_EQ(line.rfind("  --", 0), 0u) << line;
+        EXPECT_LE(line.size(), 80u) << line; // fits the terminal
         names.push_back(line.substr(2, line.find(' ', 2) - 2));
     }
     const std::vector<std::string> expected{"--headless",
