@@ -1,0 +1,72 @@
+// The host services the station uses every window or every minute: reading the clock, mapping
+// a DOS path, and rewriting a day count file atomically.
+#include "host/clock.h"
+#include "host/dos_files.h"
+#include "host/platform.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct BenchDrive {
+    std::filesystem::path path;
+    BenchDrive() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "noctil-bench-XXXXXX").string();
+        path = ::mkdtemp(pattern.data());
+        std::filesystem::create_directories(path / "NOCTILV8" / "DATAS" / "STA");
+    }
+    ~BenchDrive() {
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+    }
+};
+
+void BM_GetTimeLocalClock(benchmark::State& state) {
+    host::Platform platform;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(host::get_time(platform));
+    }
+}
+BENCHMARK(BM_GetTimeLocalClock);
+
+void BM_GetTimeVirtualClock(benchmark::State& state) {
+    host::Platform platform;
+    host::start_virtual_clock(platform.clock, *host::parse_civil_time("2027-01-31T23:59:00"), true);
+    for (auto _ : state) {
+        host::wait_until_us(platform, host::monotonic_us(platform) + 58'594);
+        benchmark::DoNotOptimize(host::get_time(platform));
+    }
+}
+BENCHMARK(BM_GetTimeVirtualClock);
+
+// The names exist in another letter case, so every component is looked up.
+void BM_MapDosPathCaseInsensitive(benchmark::State& state) {
+    BenchDrive drive;
+    const host::DriveMap drives{drive.path};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            host::map_dos_path(drives, "c:\\noctilv8\\datas\\sta\\31012027.sta"));
+    }
+}
+BENCHMARK(BM_MapDosPathCaseInsensitive);
+
+void BM_RewriteDayCountFile(benchmark::State& state) {
+    BenchDrive drive;
+    const host::DriveMap drives{drive.path};
+    for (auto _ : state) {
+        host::TextWriter writer =
+            host::create_text(drives, "c:\\noctilv8\\datas\\sta\\31012027.sta");
+        for (int hour = 0; hour < 24; ++hour) {
+            host::write_line(writer, std::to_string(hour) + ";37");
+        }
+        host::close_text(writer);
+    }
+}
+BENCHMARK(BM_RewriteDayCountFile)->Unit(benchmark::kMicrosecond);
+
+} // namespace
