@@ -63,7 +63,8 @@ key g
 wait 0.5
 screenshot port-en.png
 click 250 260
-wait 20
+# Calibration ends about 46 s later; the first sweep is then timed for about 15 s.
+wait 54
 screenshot running.png
 wait 300
 screenshot main.png
@@ -85,7 +86,7 @@ click 195 30
 SCRIPT
 
 # No signal from the interface: calibration runs away and the error is shown.
-run error --simulate=silent <<'SCRIPT'
+run error --simulate=fault=silent <<'SCRIPT'
 wait 0.5
 key g
 wait 0.5

@@ -179,6 +179,9 @@ void select_com_port(StationState& st) {
             write_welcome(st);
         }
         if (st.uart_base == uart_error_marker) {
+            // The restart has written the recording line into the strip meanwhile; the
+            // error word alone must stand there to be read.
+            clear_status_strip(st);
             write_error_status(st);
         }
         st.uart_base = 0;

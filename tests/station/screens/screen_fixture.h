@@ -11,11 +11,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <initializer_list>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace screen_test {
 
@@ -52,14 +52,9 @@ struct HeadlessStation {
     int pixel(int x, int y) const { return host::get_pixel(platform->screen, x, y); }
 };
 
-// Bytes as the BIOS buffer hands them out (0 then the scan code for an extended key).
-inline void push_keys(host::Platform& platform, std::initializer_list<std::uint8_t> bytes) {
-    host::KeyBuffer& keys = platform.keys;
-    for (const std::uint8_t byte : bytes) {
-        const int size = static_cast<int>(keys.bytes.size());
-        keys.bytes[static_cast<std::size_t>((keys.head + keys.count) % size)] = byte;
-        ++keys.count;
-    }
+// Bytes as ReadKey hands them out (0 then the scan code for an extended key).
+inline void push_keys(host::Platform& platform, const std::vector<std::uint8_t>& bytes) {
+    host::push_key_bytes(platform.keys, bytes);
 }
 
 inline void hold_pointer(host::Platform& platform, int x, int y, int buttons) {
