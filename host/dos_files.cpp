@@ -310,7 +310,13 @@ fs::path choose_drive_c(std::string_view option_value) {
     }
     std::error_code error;
     fs::path absolute = fs::absolute(folder, error);
-    return error ? fs::path(folder) : absolute.lexically_normal();
+    if (error) {
+        return folder;
+    }
+    absolute = absolute.lexically_normal();
+    // "/home/me/" and "/home/me" name the same folder; keep the form without the separator.
+    return absolute.has_filename() || !absolute.has_relative_path() ? absolute
+                                                                    : absolute.parent_path();
 }
 
 fs::path map_dos_path(const DriveMap& drives, std::string_view dos_path) {
@@ -320,6 +326,7 @@ fs::path map_dos_path(const DriveMap& drives, std::string_view dos_path) {
     }
     std::string_view rest = dos_path;
     fs::path result;
+    bool from_drive_root = true;
     if (rest.size() >= 2 && rest[1] == ':') {
         if (fold(rest[0]) != 'C') {
             throw DosError(dos_path_not_found, std::string(dos_path),
@@ -332,6 +339,7 @@ fs::path map_dos_path(const DriveMap& drives, std::string_view dos_path) {
         result = drives.drive_c;
     } else {
         std::error_code error;
+        from_drive_root = false;
         result = fs::current_path(error);
         if (error) {
             throw DosError(dos_path_not_found, std::string(dos_path), error.message());
@@ -339,6 +347,7 @@ fs::path map_dos_path(const DriveMap& drives, std::string_view dos_path) {
     }
 
     bool folder_exists = true;
+    int depth = 0; // names below the start
     while (!rest.empty()) {
         const std::size_t separator = rest.find_first_of("\\/");
         const std::string_view component = rest.substr(0, separator);
@@ -348,7 +357,13 @@ fs::path map_dos_path(const DriveMap& drives, std::string_view dos_path) {
             continue;
         }
         if (component == "..") {
-            result = result.parent_path();
+            // As on DOS, ".." at the root of the drive stays there.
+            if (!from_drive_root || depth > 0) {
+                result = result.parent_path();
+                depth = depth > 0 ? depth - 1 : 0;
+            }
+            std::error_code error;
+            folder_exists = fs::is_directory(result, error);
             continue;
         }
         const std::string name = host_name_of(component);
@@ -357,6 +372,7 @@ fs::path map_dos_path(const DriveMap& drives, std::string_view dos_path) {
             found = find_entry(result, name);
         }
         result /= found ? *found : name;
+        ++depth;
         std::error_code error;
         folder_exists = found && !rest.empty() && fs::is_directory(result, error);
     }

@@ -64,6 +64,8 @@ TEST(DosFilesTest, MapsEachComponentCaseInsensitivelyAgainstWhatExists) {
         // Relative paths start from the current directory.
         {"STA\\05012003.sta", station / "DATAS" / "sta" / "05012003.STA"},
         {"..\\nv8.cfg", station / "nv8.CFG"},
+        {"c:\\..\\..\\noctilv8\\nv8.cfg", station / "nv8.CFG"}, // not above the drive's root
+        {"c:\\new\\..\\noctilv8\\NV8.cfg", station / "nv8.CFG"},
         {"files.zip", station / "DATAS" / "files.zip"},
     };
     for (const Case& c : cases) {
@@ -111,6 +113,7 @@ TEST(DosFilesTest, DriveCComesFromTheOptionElseTheVariableElseHome) {
 
     CurrentFolder current(folder.path);
     EXPECT_EQ(host::choose_drive_c("relative"), folder.path / "relative");
+    EXPECT_EQ(host::choose_drive_c("relative/./sub/"), folder.path / "relative" / "sub");
 }
 
 TEST(DosFilesTest, ReadsTextAndNumbersAsTheStationsTextInputDoes) {
