@@ -1,0 +1,89 @@
+// What the station keeps when acquisition stops: the minute in progress and the hour's count.
+#include "station/core/main_loop.h"
+
+#include "station/core/startup.h"
+#include "station_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace station_test {
+namespace {
+
+using station::StationOutcome;
+
+constexpr const char* day_counts = "c:\\noctilv8\\datas\\sta\\31012027.sta";
+constexpr const char* minute_log = "c:\\noctilv8\\datas\\dat\\31012027.dat";
+
+std::vector<std::string> fields_of(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t end; (end = line.find(';', start)) != std::string::npos; start = end + 1) {
+        fields.push_back(line.substr(start, end - start));
+    }
+    fields.push_back(line.substr(start));
+    return fields;
+}
+
+class MendedFaultsTest : public StationFixture {
+  protected:
+    // 600 windows at noon (35 s) in which every 50th window dips to 20: twelve echoes of one
+    // window each, the last still held when the loop ends.
+    void observe_twelve_echoes() {
+        prepare_files(calibrated_settings);
+        start_clock("2027-01-31T12:00:00");
+        std::vector<int> edges(50, 127);
+        edges[49] = 20;
+        wire_com1(edges);
+        begin_observing(); // the pre-measurement takes five windows of 127
+        ASSERT_FALSE(run_passes(600).has_value());
+        ASSERT_EQ(st.hour_echo_count, 12);
+    }
+
+    void expect_closing_minute_line() {
+        const std::vector<std::string> lines = lines_of(minute_log);
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[0], "*;*;*;*;*");
+        const std::vector<std::string> fields = fields_of(lines[1]);
+        ASSERT_EQ(fields.size(), 5u) << lines[1];
+        EXPECT_EQ(fields[0], "12:00");
+        EXPECT_EQ(fields[1], "  0.64s") << "eleven ended echoes of one window";
+        EXPECT_EQ(fields[2], "11");
+        EXPECT_EQ(fields[3], "12");
+    }
+};
+
+TEST_F(MendedFaultsTest, ARestartKeepsTheMinuteInProgressAndTheHoursCount) {
+    observe_twelve_echoes();
+    push_key_bytes({0, 30});
+    ASSERT_EQ(run_passes(2), StationOutcome::restart);
+    expect_closing_minute_line();
+    EXPECT_EQ(lines_of(day_counts).at(12), "12;12");
+
+    ASSERT_FALSE(station::begin_observing(st).has_value());
+    EXPECT_EQ(st.hour_echo_count, 12) << "the restarted station counts on from the true count";
+    const std::vector<std::string> lines = lines_of(minute_log);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2], "*;*;*;*;*");
+}
+
+TEST_F(MendedFaultsTest, QuittingWritesTheMinuteInProgress) {
+    observe_twelve_echoes();
+    push_key_bytes({27});
+    ASSERT_EQ(run_passes(1), StationOutcome::quit);
+    expect_closing_minute_line();
+    EXPECT_EQ(lines_of(minute_log).size(), 2u);
+}
+
+TEST_F(MendedFaultsTest, TheComCommandStoresTheHoursCount) {
+    observe_twelve_echoes();
+    set_pointer(430, 30, 1);
+    ASSERT_EQ(run_passes(1), StationOutcome::restart);
+    EXPECT_EQ(lines_of(day_counts).at(12), "12;12");
+    expect_closing_minute_line();
+}
+
+} // namespace
+} // namespace station_test

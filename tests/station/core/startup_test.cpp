@@ -1,0 +1,171 @@
+#include "station/core/startup.h"
+
+#include "station/core/main_loop.h"
+#include "station_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace station_test {
+namespace {
+
+constexpr const char* day_counts = "c:\\noctilv8\\datas\\sta\\31012027.sta";
+constexpr const char* minute_log = "c:\\noctilv8\\datas\\dat\\31012027.dat";
+constexpr const char* rmob_table = "c:\\noctilv8\\datas\\rmob\\RMOB0127.txt";
+
+// The same station with the first sweep still to be timed.
+constexpr std::string_view untimed_settings =
+    "COM1\r\n  5859\r\n40\r\n35\r\nNO FILE\r\n0\r\n 0.0000000000E+00\r\n10\r\nGB\r\nNO FILE\r\n";
+
+std::string fresh_day_counts() {
+    std::string text;
+    for (int hour = 0; hour < 24; ++hour) {
+        text += std::to_string(hour) + ";?\r\n";
+    }
+    return text;
+}
+
+class StartupTest : public StationFixture {
+  protected:
+    StartupTest() {
+        console_ = std::tmpfile();
+        platform.console.out = console_;
+    }
+    ~StartupTest() override { std::fclose(console_); }
+
+    std::string console_text() {
+        std::fflush(console_);
+        std::rewind(console_);
+        std::string text;
+        for (int c; (c = std::fgetc(console_)) != EOF;) {
+            text.push_back(static_cast<char>(c));
+        }
+        return text;
+    }
+
+    std::FILE* console_ = nullptr;
+};
+
+TEST_F(StartupTest, ANewDayCreatesItsFilesBeforeTheRestartMarker) {
+    prepare_files(calibrated_settings);
+    start_clock("2027-01-31T12:00:00");
+    wire_com1({127});
+    begin_observing();
+    EXPECT_EQ(read_file("c:\\noctilv8\\sauve"), "31012027\r\n");
+    EXPECT_EQ(read_file(day_counts), fresh_day_counts());
+    EXPECT_EQ(read_file(minute_log), "*;*;*;*;*\r\n");
+    EXPECT_EQ(st.hour_echo_count, 0);
+    EXPECT_EQ(st.current_hour, 12);
+    EXPECT_TRUE(st.scan_time_known);
+    EXPECT_EQ(st.baseline, 127) << "the pre-measured baseline";
+}
+
+TEST_F(StartupTest, TheSameDayKeepsItsFilesAndTheHoursCount) {
+    prepare_files(calibrated_settings);
+    write_file("c:\\noctilv8\\sauve", "31012027\r\n");
+    std::string counts = fresh_day_counts();
+    counts.replace(counts.find("12;?"), 4, "12;37");
+    write_file(day_counts, counts);
+    const std::string earlier = "*;*;*;*;*\r\n11:59;  0.12s;2;1;127\r\n";
+    write_file(minute_log, earlier);
+    start_clock("2027-01-31T12:20:00");
+    wire_com1({127});
+    begin_observing();
+    EXPECT_EQ(read_file(day_counts), counts);
+    EXPECT_EQ(read_file(minute_log), earlier + "*;*;*;*;*\r\n");
+    EXPECT_EQ(st.hour_echo_count, 37);
+}
+
+TEST_F(StartupTest, TheAcquisitionInitialisationRepaintsThePanelInHourZero) {
+    struct Case {
+        const char* clock;
+        int graph_pixel; // inside the graph, which only the hour-0 repaint turns cyan
+    };
+    const Case cases[] = {{"2027-02-01T00:10:00", 3}, {"2027-02-01T01:10:00", 0}};
+    for (const Case& c : cases) {
+        fresh_station();
+        prepare_files(calibrated_settings);
+        start_clock(c.clock);
+        station::open_station_screen(st);
+        st.language = "GB";
+        station::init_acquisition(st);
+        EXPECT_EQ(host::get_pixel(platform.screen, 100, 200), c.graph_pixel) << "case=" << c.clock;
+    }
+}
+
+TEST_F(StartupTest, EscDuringTheFirstTimedSweepWritesNoTablesTheQuitButtonDoes) {
+    struct Case {
+        const char* name;
+        bool esc;
+        bool tables;
+    };
+    const Case cases[] = {{"Esc", true, false}, {"Quit button", false, true}};
+    for (const Case& c : cases) {
+        fresh_station();
+        prepare_files(untimed_settings);
+        start_clock("2027-01-31T12:00:00");
+        wire_com1({127});
+        if (c.esc) {
+            push_key_bytes({27});
+        } else {
+            set_pointer(195, 30, 1);
+        }
+        EXPECT_EQ(station::run_station(st), 0) << "case=" << c.name;
+        EXPECT_EQ(file_exists(rmob_table), c.tables) << "case=" << c.name;
+        EXPECT_EQ(lines_of(day_counts).at(12), "12;0") << "case=" << c.name;
+    }
+    EXPECT_NE(console_text().find("BY from NOCTIL V 8.2 DOS !"), std::string::npos);
+}
+
+TEST_F(StartupTest, QuittingOnThePortScreenSkipsPowerOffAndTables) {
+    prepare_files("*\r\n0\r\n0\r\n0\r\nNO FILE\r\n0\r\n0\r\n0\r\nGB\r\nNO FILE\r\n");
+    start_clock("2027-01-31T12:00:00");
+    FakeLines* box = wire_com1({127});
+    push_key_bytes({27});
+    EXPECT_EQ(station::run_station(st), 0);
+    EXPECT_TRUE(box->control_writes_.empty());
+    EXPECT_FALSE(file_exists(rmob_table));
+}
+
+TEST_F(StartupTest, ClosingTheWindowOnAFirstUseScreenEndsTheStation) {
+    install(); // nv8.CFG "*" and no observer: the language screen comes first
+    start_clock("2027-01-31T12:00:00");
+    platform.display.close_requested = true;
+    EXPECT_EQ(station::run_station(st), 0);
+    EXPECT_FALSE(file_exists(rmob_table));
+    EXPECT_EQ(read_file("c:\\noctilv8\\nv8.CFG"), "*\r\n");
+}
+
+TEST_F(StartupTest, FileFailuresEndWithTheRunTimeErrorReport) {
+    struct Case {
+        const char* name;
+        std::string_view settings;
+        const char* remove; // a folder taken away after installation
+        int status;
+        const char* named;
+    };
+    const Case cases[] = {
+        {"text for a number", "COM1\r\n5859\r\nforty\r\n", nullptr, 106, "nv8.CFG"},
+        {"missing day count folder", calibrated_settings, "c:\\noctilv8\\datas\\sta", 3, "sta"},
+    };
+    for (const Case& c : cases) {
+        fresh_station();
+        prepare_files(c.settings);
+        if (c.remove != nullptr) {
+            std::filesystem::remove_all(host_path(c.remove));
+        }
+        start_clock("2027-01-31T12:00:00");
+        wire_com1({127});
+        testing::internal::CaptureStderr();
+        const int status = station::run_station(st);
+        const std::string report = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, c.status) << "case=" << c.name;
+        EXPECT_NE(report.find(c.named), std::string::npos) << "case=" << c.name << report;
+    }
+}
+
+} // namespace
+} // namespace station_test
