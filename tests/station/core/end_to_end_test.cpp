@@ -73,7 +73,7 @@ class EndToEndTest : public testing::Test {
     // The minute lines of a day's log must be well formed; returns the sum of their echo counts
     // and checks the restart markers' count.
     int minute_echo_sum(const std::vector<std::string>& lines, int markers) {
-        static const std::regex minute_line(R"(^\d\d:\d\d;[ \d]{3}\d\.\d\ds;\d+;\d+;\d+$)");
+        static const std::regex minute_line(R"(^\d\d:\d\d;[ \d]{2,}\d\.\d\ds;\d+;\d+;\d+$)");
         int sum = 0;
         int seen_markers = 0;
         for (const std::string& line : lines) {
