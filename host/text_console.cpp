@@ -21,6 +21,7 @@ constexpr int key_enter = 13;
 constexpr int key_escape = 27;
 // How long the rest of an escape sequence may take to arrive after ESC; a lone ESC is Esc.
 constexpr int escape_sequence_wait_ms = 50;
+constexpr int quit_check_interval_ms = 200;
 
 // ANSI colour numbers of the DOS colours 0 to 7 (blue and red, cyan and brown swap places).
 constexpr int ansi_of_dos[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -111,6 +112,15 @@ std::optional<unsigned char> next_byte(TextConsole& console) {
             return std::nullopt;
         }
         if (console.input_terminal) {
+            // Waiting in poll, not read, sees a quit signal that came just before the wait.
+            pollfd ready{fileno(console.in), POLLIN, 0};
+            const int ready_count = ::poll(&ready, 1, quit_check_interval_ms);
+            if (ready_count < 0 && errno != EINTR) {
+                return std::nullopt;
+            }
+            if (ready_count <= 0) {
+                continue;
+            }
             unsigned char byte = 0;
             const ssize_t got = ::read(fileno(console.in), &byte, 1);
             if (got == 1) {

@@ -1,8 +1,12 @@
 #include "host/text_console.h"
 
+#include "host/platform.h"
+
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
@@ -152,6 +156,21 @@ TEST(TextConsoleTest, TerminalKeysAreRawAndExtendedKeysComeAsTwoBytes) {
 
     host::close_console(terminal.console);
     EXPECT_FALSE(terminal.console.raw_mode);
+}
+
+// The quit request stays for the rest of the process, so this runs in a child of its own.
+TEST(TextConsoleDeathTest, AQuitSignalEndsInputAndAsksTheProgramToQuit) {
+    EXPECT_EXIT(
+        {
+            PlainConsole plain("typed ahead\n");
+            host::Platform platform;
+            const bool before = host::quit_requested(platform);
+            std::raise(SIGTERM);
+            const bool ended =
+                !host::read_console_key(plain.console) && !host::read_console_line(plain.console);
+            std::exit(!before && ended && host::quit_requested(platform) ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 } // namespace
