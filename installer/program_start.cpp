@@ -110,7 +110,7 @@ std::optional<fs::path> find_program(const std::string& name,
         const fs::path candidate = folder / existing_name_in(folder, wanted);
         std::error_code error;
         if (fs::is_regular_file(candidate, error) && ::access(candidate.c_str(), X_OK) == 0) {
-            return fs::absolute(candidate, error);
+            return fs::absolute(candidate, error).lexically_normal();
         }
     }
     return std::nullopt;
