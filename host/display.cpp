@@ -24,7 +24,6 @@ struct SdlWindow {
     std::array<std::uint32_t, 16> colors{}; // the palette in the texture's pixel format
     PointerState presented_pointer{};
     bool presented_pointer_visible = false;
-    bool video_started = false;
 
     SdlWindow() = default;
     SdlWindow(const SdlWindow&) = delete;
@@ -38,9 +37,6 @@ struct SdlWindow {
         }
         if (window != nullptr) {
             SDL_DestroyWindow(window);
-        }
-        if (video_started) {
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
         }
     }
 };
@@ -72,8 +68,13 @@ std::string sdl_problem(const char* what) {
     return std::string(what) + ": " + SDL_GetError();
 }
 
-void set_pointer_from_window(Platform& platform, int window_x, int window_y) {
+// The renderer rewrites the coordinates of mouse events already; the pointer is placed from
+// the window position of the mouse itself, mapped once.
+void update_pointer_position(Platform& platform) {
     SdlWindow& sdl = *platform.display.window;
+    int window_x = 0;
+    int window_y = 0;
+    SDL_GetMouseState(&window_x, &window_y);
     float x = 0;
     float y = 0;
     SDL_RenderWindowToLogical(sdl.renderer, window_x, window_y, &x, &y);
@@ -150,11 +151,11 @@ void handle_event(Platform& platform, const SDL_Event& event) {
         handle_text(platform, event.text.text);
         break;
     case SDL_MOUSEMOTION:
-        set_pointer_from_window(platform, event.motion.x, event.motion.y);
+        update_pointer_position(platform);
         break;
     case SDL_MOUSEBUTTONDOWN: {
         const std::int16_t bit = button_bit(event.button.button);
-        set_pointer_from_window(platform, event.button.x, event.button.y);
+        update_pointer_position(platform);
         state.buttons = static_cast<std::int16_t>(state.buttons | bit);
         display.unseen_presses = static_cast<std::int16_t>(display.unseen_presses | bit);
         display.release_after_poll = static_cast<std::int16_t>(display.release_after_poll & ~bit);
@@ -162,7 +163,7 @@ void handle_event(Platform& platform, const SDL_Event& event) {
     }
     case SDL_MOUSEBUTTONUP: {
         const std::int16_t bit = button_bit(event.button.button);
-        set_pointer_from_window(platform, event.button.x, event.button.y);
+        update_pointer_position(platform);
         if (display.unseen_presses & bit) {
             display.release_after_poll =
                 static_cast<std::int16_t>(display.release_after_poll | bit);
@@ -243,7 +244,6 @@ std::string open_display(Platform& platform) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return "No display to open the window on (" + sdl_problem("SDL") + ")" + advice;
     }
-    sdl->video_started = true;
     int scale = platform.options.scale;
     if (scale <= 0) {
         SDL_Rect usable{0, 0, screen_width, screen_height};
@@ -295,6 +295,8 @@ void close_display(Platform& platform) {
     close_speaker(platform);
     if (platform.display.window) {
         SDL_StopTextInput();
+        // SDL itself stays up until the process ends: quitting it unloads the X11 and D-Bus
+        // libraries while memory of theirs is still held, for no gain at exit.
         platform.display.window.reset();
     }
 }
