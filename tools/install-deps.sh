@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libpng-dev libzip-dev libsndfile1-dev
   console-setup-linux
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils
+  xvfb xauth xdotool x11-utils x11-xkb-utils
   zip unzip
 )
 
