@@ -3,6 +3,7 @@
 #include "host/cp437.h"
 #include "host/script.h"
 #include "station/acquisition/live_display.h"
+#include "station/screens/language_screen.h"
 #include "station/screens/main_frame.h"
 #include "tests/station/screens/screen_fixture.h"
 
@@ -283,6 +284,29 @@ TEST(ShowComPort, PressesTheNamedPortOnly) {
             EXPECT_EQ(h.pixel(c.pressed_x, 250), black) << "case=" << c.name;
             EXPECT_EQ(h.pixel(c.pressed_x + 42, 270), white) << "case=" << c.name;
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(WaitingScreens, EndAsQuitWhenTheWindowIsClosed) {
+    {
+        Built h;
+        h.platform->display.close_requested = true;
+        station::select_com_port(*h.st);
+        EXPECT_EQ(h.st->com_port_name, " ");
+        EXPECT_EQ(h.st->last_key, 27);
+    }
+    {
+        Built h;
+        h.st->language = "}";
+        h.platform->display.close_requested = true;
+        station::choose_language(*h.st);
+        EXPECT_EQ(h.st->language, "}");
+        EXPECT_EQ(h.st->com_port_name, " ");
+        EXPECT_EQ(h.st->last_key, 27);
     }
 }
 
