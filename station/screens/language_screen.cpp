@@ -50,6 +50,7 @@ void draw_british_flag(StationState& st) {
     }
 }
 
+// A flag counts its outermost pixels too, unlike the buttons' hit boxes.
 bool inside_flag(const host::PointerState& p, int x1, int x2) {
     return p.buttons == 1 && x1 <= p.x && p.x <= x2 && 200 <= p.y && p.y <= 240;
 }
