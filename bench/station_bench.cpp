@@ -16,16 +16,19 @@
 
 namespace {
 
+// A calibrated station on COM1, without and with recording.
 constexpr const char* calibrated_settings =
     "COM1\r\n  5859\r\n40\r\n35\r\nNO FILE\r\n15\r\n 5.8593750000E-02\r\n10\r\nGB\r\nNO FILE\r\n";
+constexpr const char* recording_settings =
+    "COM1\r\n  5859\r\n40\r\n35\r\nRAW\r\n15\r\n 5.8593750000E-02\r\n10\r\nGB\r\nRAW\r\n";
 
-std::filesystem::path fresh_folder(const char* what) {
+std::filesystem::path fresh_folder(const char* what, const char* settings) {
     std::random_device random;
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() /
         (std::string("noctil-bench-") + what + "-" + std::to_string(random()));
     std::filesystem::create_directories(folder / "noctilv8");
-    std::ofstream(folder / "noctilv8" / "nv8.CFG", std::ios::binary) << calibrated_settings;
+    std::ofstream(folder / "noctilv8" / "nv8.CFG", std::ios::binary) << settings;
     std::ofstream(folder / "noctilv8" / "OBSERVER.CFG", std::ios::binary)
         << "[FIRST NAME]\r\nAnne\r\n[NAME]\r\nObserver\r\n";
     return folder;
@@ -45,7 +48,7 @@ class InstantBox : public host::ModemLines {
 };
 
 void main_loop_pass_without_window(benchmark::State& state) {
-    const std::filesystem::path folder = fresh_folder("pass");
+    const std::filesystem::path folder = fresh_folder("pass", calibrated_settings);
     host::Platform platform;
     platform.drives.drive_c = folder;
     host::start_virtual_clock(platform.clock, *host::parse_civil_time("2027-01-31T12:00:00"), true);
@@ -70,9 +73,10 @@ void main_loop_pass_without_window(benchmark::State& state) {
 }
 BENCHMARK(main_loop_pass_without_window);
 
-// The goal is 3 s for the day, start-up and every file included.
-void observing_day_whole_process(benchmark::State& state) {
-    const std::filesystem::path folder = fresh_folder("day");
+// The goal is 3 s for the day, start-up and every file included; with recording on, the RAW
+// and NDX files of all 24 hours are written too.
+void observing_day_whole_process(benchmark::State& state, const char* settings) {
+    const std::filesystem::path folder = fresh_folder("day", settings);
     std::ofstream(folder / "day.script") << "until 2027-02-01T00:00:05\nclick 195 30\n";
     const std::string command = std::string(NOCTIL_STATION_BINARY) +
                                 " --headless --simulate=seed=7 --clock 2027-01-31T00:00:00"
@@ -87,6 +91,13 @@ void observing_day_whole_process(benchmark::State& state) {
     }
     std::filesystem::remove_all(folder);
 }
-BENCHMARK(observing_day_whole_process)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(observing_day_whole_process, logs_and_tables, calibrated_settings)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(observing_day_whole_process, recording_raw, recording_settings)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
 
 } // namespace
