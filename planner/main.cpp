@@ -54,7 +54,6 @@ int main(int argc, char** argv) {
     host::open_console(console);
     planner::PlannerScreen screen;
     screen.console = &console;
-    screen.echo_answers = false; // the console shows each answer line itself
     planner::PlannerState state = planner::start_planner();
     const int status = planner::run_planner(state, screen, printer);
     host::close_console(console);

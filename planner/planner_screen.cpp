@@ -79,24 +79,79 @@ void screen_write(PlannerScreen& screen, std::string_view text) {
     }
 }
 
+std::optional<std::string> read_console_answer(host::TextConsole& console) {
+    constexpr std::size_t longest_answer = 255;
+    constexpr int backspace = 8;
+    constexpr int tab = 9;
+    constexpr int enter = 13;
+    constexpr int end_of_transmission = 4; // Ctrl+D
+    std::string line;
+    bool echo_keys = false;
+    for (;;) {
+        const std::optional<int> key = host::read_console_key(console);
+        // Set once the first key is read: a terminal in raw mode leaves the echo to us.
+        echo_keys = console.raw_mode;
+        if (!key) {
+            if (line.empty()) {
+                return std::nullopt;
+            }
+            break;
+        }
+        if (*key == enter) {
+            break;
+        }
+        if (*key == end_of_transmission && console.input_terminal && line.empty()) {
+            if (echo_keys) {
+                host::write_text(console, "\n");
+            }
+            return std::nullopt;
+        }
+        if (*key == 0) {
+            host::read_console_key(console); // an extended key's scan code: no editing key here
+            continue;
+        }
+        if (*key == backspace) {
+            if (!line.empty()) {
+                line.pop_back();
+                if (echo_keys) {
+                    host::write_text(console, "\b \b");
+                }
+            }
+            continue;
+        }
+        if ((*key < 32 && *key != tab) || line.size() >= longest_answer) {
+            continue;
+        }
+        line += static_cast<char>(*key);
+        if (echo_keys) {
+            host::write_text(console, std::string(1, static_cast<char>(*key)));
+        }
+    }
+    if (echo_keys) {
+        host::write_text(console, "\n");
+    } else if (!console.input_terminal) {
+        host::write_line(console, line); // a piped line is shown whole, as the screen would
+    }
+    return line;
+}
+
 std::optional<std::string> read_answer_line(PlannerScreen& screen) {
     std::optional<std::string> line;
-    if (screen.console == nullptr) {
+    if (screen.console != nullptr) {
+        line = read_console_answer(*screen.console);
+    } else {
         if (screen.next_answer < screen.answers.size()) {
             line = screen.answers[screen.next_answer++];
         }
-    } else {
-        line = host::read_console_line(*screen.console);
+        if (line) {
+            emit(screen, shown_answer(*line));
+            emit(screen, "\n");
+        }
     }
-    if (!line) {
-        return line;
+    if (line) {
+        screen.column = 1;
+        screen.row = std::min(screen_rows, screen.row + 1);
     }
-    if (screen.echo_answers) {
-        emit(screen, shown_answer(*line));
-        emit(screen, "\n");
-    }
-    screen.column = 1;
-    screen.row = std::min(screen_rows, screen.row + 1);
     return line;
 }
 

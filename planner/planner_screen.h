@@ -17,7 +17,6 @@ constexpr int screen_rows = 25;
 struct PlannerScreen {
     host::TextConsole* console = nullptr; // none: answers come from `answers`, text goes to
                                           // `transcript`
-    bool echo_answers = true; // show the answer behind its prompt (the console shows it itself)
     int column = 1;
     int row = 1;
     std::string transcript;
@@ -31,8 +30,13 @@ void move_cursor(PlannerScreen& screen, int column, int row);
 // Code page 437 text, "\n" for a line end; a character that would pass column 80 goes to the
 // next row.
 void screen_write(PlannerScreen& screen, std::string_view text);
-// One answer line; afterwards the cursor stands at column 1 of the next row. Nothing at the
-// end of input.
+// One answer line, shown behind its prompt; afterwards the cursor stands at column 1 of the
+// next row. Nothing at the end of input.
 std::optional<std::string> read_answer_line(PlannerScreen& screen);
+
+// One line from the console with backspace editing, ended by RETURN, at most 255 characters
+// kept, other control characters dropped; nothing at the end of input, or for Ctrl+D at the
+// start of a line typed on a terminal.
+std::optional<std::string> read_console_answer(host::TextConsole& console);
 
 } // namespace planner
