@@ -22,12 +22,9 @@ std::string format_ndx_line(int hour_echo_count, double raw_offset, double raw_o
 
 void open_raw_files(StationState& st) {
     const host::DriveMap& drives = st.platform->drives;
-    const std::string ndx_path = dos_file(ndx_dir, st.ndx_file_name);
-    if (!host::dos_file_exists(drives, ndx_path)) {
-        host::TextWriter ndx = host::create_text(drives, ndx_path);
-        host::close_text(ndx);
-    }
     close_raw_file(st);
+    // The index stays open with the RAW file: a line per sweep costs no open and close.
+    host::open_byte_file(st.ndx_file, drives, dos_file(ndx_dir, st.ndx_file_name), true);
     host::open_byte_file(st.raw_file, drives, dos_file(raw_dir, st.raw_file_name), true);
     std::error_code error;
     const auto size = std::filesystem::file_size(st.raw_file.host_path, error);
@@ -37,6 +34,9 @@ void open_raw_files(StationState& st) {
 void close_raw_file(StationState& st) {
     if (host::byte_file_open(st.raw_file)) {
         host::close_byte_file(st.raw_file);
+    }
+    if (host::byte_file_open(st.ndx_file)) {
+        host::close_byte_file(st.ndx_file);
     }
 }
 
@@ -48,10 +48,15 @@ void write_raw_byte(StationState& st, int level) {
 }
 
 void write_ndx_line(StationState& st) {
-    host::TextWriter ndx =
-        host::append_text(st.platform->drives, dos_file(ndx_dir, st.ndx_file_name));
-    host::write_line(ndx, format_ndx_line(st.hour_echo_count, st.raw_offset, st.raw_offset_prev));
-    host::close_text(ndx);
+    if (!host::byte_file_open(st.ndx_file)) {
+        host::open_byte_file(st.ndx_file, st.platform->drives, dos_file(ndx_dir, st.ndx_file_name),
+                             true);
+    }
+    const std::string line =
+        format_ndx_line(st.hour_echo_count, st.raw_offset, st.raw_offset_prev) + "\r\n";
+    for (char c : line) {
+        host::write_byte(st.ndx_file, static_cast<unsigned char>(c));
+    }
 }
 
 void advance_raw_offsets(StationState& st) {

@@ -132,6 +132,7 @@ struct StationState {
     double raw_offset = 0;
     double raw_offset_prev = 0;
     host::ByteFile raw_file;
+    host::ByteFile ndx_file; // kept open beside the RAW file while recording
 
     // Date names.
     std::string day_stamp;
