@@ -106,15 +106,17 @@ std::uint8_t pop_key_byte(KeyBuffer& keys) {
     return byte;
 }
 
-// The driver's counter: hide takes it down without limit, show brings it back up to 0 at
-// most; the pointer shows only at 0, so every hide needs its own show.
+// The mouse driver counted hides, so that every hide needed its own show. The station's
+// start-up hides the pointer once more than it shows it until observing starts, which on
+// that driver left the pointer hidden on every first-use screen that asks for a click. Here
+// the pointer is an overlay that no drawing can damage, so nested hiding protects nothing:
+// the counter stops at -1, and a show after any number of hides shows the pointer.
 void show_pointer(Platform& platform) {
-    PointerDevice& pointer = platform.pointer;
-    pointer.visible_counter = std::min(pointer.visible_counter + 1, 0);
+    platform.pointer.visible_counter = 0;
 }
 
 void hide_pointer(Platform& platform) {
-    --platform.pointer.visible_counter;
+    platform.pointer.visible_counter = -1;
 }
 
 bool pointer_visible(const PointerDevice& pointer) {

@@ -17,7 +17,7 @@ struct PointerState {
 };
 
 struct PointerDevice {
-    int visible_counter = -1; // the driver's counter: shown while it is 0
+    int visible_counter = -1; // shown while it is 0; -1 after a hide (see show_pointer)
     PointerState state{};
 };
 

@@ -47,7 +47,7 @@ TEST(KeyBuffer, HoldsSixteenKeysAndDropsTheRest) {
     EXPECT_EQ(drain(keys).size(), 17u);
 }
 
-TEST(Pointer, ShowHideCounterAsTheMouseDriver) {
+TEST(Pointer, AShowAfterAnyHidesShowsThePointer) {
     struct Case {
         const char* name;
         std::vector<char> calls; // 's' show, 'h' hide
@@ -56,9 +56,9 @@ TEST(Pointer, ShowHideCounterAsTheMouseDriver) {
     const Case cases[] = {
         {"hidden at start", {}, false},
         {"one show", {'s'}, true},
-        {"extra shows do not bank", {'s', 's', 's', 'h'}, false},
-        {"two hides need two shows", {'s', 'h', 'h', 's'}, false},
-        {"balanced", {'s', 'h', 'h', 's', 's'}, true},
+        {"extra shows then a hide", {'s', 's', 's', 'h'}, false},
+        {"two hides, one show", {'s', 'h', 'h', 's'}, true},
+        {"hidden again", {'s', 'h', 'h', 's', 'h'}, false},
     };
     for (const Case& c : cases) {
         auto platform = std::make_unique<host::Platform>();
@@ -66,6 +66,7 @@ TEST(Pointer, ShowHideCounterAsTheMouseDriver) {
             call == 's' ? host::show_pointer(*platform) : host::hide_pointer(*platform);
         }
         EXPECT_EQ(host::pointer_visible(platform->pointer), c.visible) << "case=" << c.name;
+        EXPECT_GE(platform->pointer.visible_counter, -1) << "case=" << c.name;
     }
 }
 
