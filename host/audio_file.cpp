@@ -1,0 +1,105 @@
+// Recordings read and written with libsndfile.
+#include "host/audio_input.h"
+
+#include <sndfile.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace host {
+
+namespace {
+
+class SndfileSource final : public AudioSource {
+  public:
+    SndfileSource(SNDFILE* file, const SF_INFO& info) : file_(file), info_(info) {}
+    ~SndfileSource() override { sf_close(file_); }
+    SndfileSource(const SndfileSource&) = delete;
+    SndfileSource& operator=(const SndfileSource&) = delete;
+
+    std::size_t read(float* samples, std::size_t count) override {
+        const auto channels = static_cast<std::size_t>(info_.channels);
+        if (channels == 1) {
+            return static_cast<std::size_t>(
+                sf_readf_float(file_, samples, static_cast<sf_count_t>(count)));
+        }
+        frames_.resize(count * channels);
+        const auto frames = static_cast<std::size_t>(
+            sf_readf_float(file_, frames_.data(), static_cast<sf_count_t>(count)));
+        // A stereo receiver output carries the same audio on both sides: mix them.
+        for (std::size_t i = 0; i < frames; ++i) {
+            float sum = 0;
+            for (std::size_t c = 0; c < channels; ++c) {
+                sum += frames_[i * channels + c];
+            }
+            samples[i] = sum / static_cast<float>(channels);
+        }
+        return frames;
+    }
+    int sample_rate_hz() const override { return info_.samplerate; }
+    bool real_time() const override { return false; }
+
+  private:
+    SNDFILE* file_;
+    SF_INFO info_;
+    std::vector<float> frames_;
+};
+
+} // namespace
+
+AudioRecorder::~AudioRecorder() {
+    if (file != nullptr) {
+        sf_close(static_cast<SNDFILE*>(file));
+    }
+}
+
+// Defined here, where the recorder is complete.
+AudioInput::AudioInput() = default;
+AudioInput::~AudioInput() = default;
+AudioInput::AudioInput(AudioInput&&) noexcept = default;
+AudioInput& AudioInput::operator=(AudioInput&&) noexcept = default;
+
+std::unique_ptr<AudioSource> open_sndfile_source(const std::string& path, std::string& error) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (file == nullptr) {
+        error = "audio file " + path + ": " + sf_strerror(nullptr);
+        return nullptr;
+    }
+    if (info.samplerate < min_audio_rate_hz || info.samplerate > max_audio_rate_hz) {
+        error = "audio file " + path + ": sample rate " + std::to_string(info.samplerate) +
+                " Hz, expected " + std::to_string(min_audio_rate_hz) + " to " +
+                std::to_string(max_audio_rate_hz) + " Hz";
+        sf_close(file);
+        return nullptr;
+    }
+    if (info.channels < 1 || info.channels > max_audio_channels) {
+        error = "audio file " + path + ": " + std::to_string(info.channels) +
+                " channels, expected 1 to " + std::to_string(max_audio_channels);
+        sf_close(file);
+        return nullptr;
+    }
+    return std::make_unique<SndfileSource>(file, info);
+}
+
+std::unique_ptr<AudioRecorder> open_audio_recorder(const std::string& path, int sample_rate_hz,
+                                                   std::string& error) {
+    SF_INFO info{};
+    info.samplerate = sample_rate_hz;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    auto recorder = std::make_unique<AudioRecorder>();
+    recorder->file = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (recorder->file == nullptr) {
+        error = "audio recording " + path + ": " + sf_strerror(nullptr);
+        return nullptr;
+    }
+    return recorder;
+}
+
+void record_samples(AudioRecorder& recorder, const float* samples, std::size_t count) {
+    sf_writef_float(static_cast<SNDFILE*>(recorder.file), samples, static_cast<sf_count_t>(count));
+}
+
+} // namespace host
