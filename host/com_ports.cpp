@@ -1,5 +1,6 @@
 #include "host/modem_lines.h"
 
+#include "host/audio_modem_lines.h"
 #include "host/platform.h"
 #include "host/serial_modem_lines.h"
 #include "host/simulated_box.h"
@@ -13,6 +14,8 @@ ModemLines& com_port(Platform& platform, int index) {
     if (!port) {
         if (platform.options.simulate) {
             port = open_simulated_port(platform);
+        } else if (platform.ports.audio) {
+            port = open_audio_port(platform);
         } else {
             const std::string& device =
                 platform.options.com_devices[static_cast<std::size_t>(index)];

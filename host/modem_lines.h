@@ -11,6 +11,7 @@ namespace host {
 
 struct Platform;
 struct SimulatedReceiver;
+struct AudioInput;
 
 // What one timed sampling window saw on the lines.
 struct ModemWindow {
@@ -33,10 +34,13 @@ struct ModemPorts {
     std::array<std::unique_ptr<ModemLines>, 4> com; // COM1 to COM4, opened on first use
     // The one receiver model that every simulated port is wired to.
     std::shared_ptr<SimulatedReceiver> receiver;
+    // The one audio input that every port reads when the audio replaces the box.
+    std::shared_ptr<AudioInput> audio;
 };
 
 // COM port index 0 to 3, opened on first use from the platform's options: the simulated box
-// when --simulate was given, else the host serial device named for that port.
+// when --simulate was given, the audio input when --audio or --audio-file was, else the host
+// serial device named for that port.
 ModemLines& com_port(Platform& platform, int index);
 
 } // namespace host

@@ -31,6 +31,11 @@ constexpr OptionHelp option_help[] = {
     {"--com4 DEV", "serial device for COM4 (default /dev/ttyS3)"},
     {"--simulate[=KEY=VALUE,...]", "the simulated receiver instead of a serial port"},
     {"--printer COMMAND-OR-FILE", "where printing goes: a command or a file"},
+    {"--audio[=DEVICE]", "the receiver's audio from a sound-card input"},
+    {"--audio-file FILE", "the receiver's audio from a recording (WAV, FLAC)"},
+    {"--audio-hysteresis X", "comparator hysteresis, fraction of the RMS (0.1)"},
+    {"--record-audio FILE", "keep the audio input as a WAV file"},
+    {"--list-audio", "list the sound-card inputs and exit"},
     {"--help", "show the options and exit"},
     {"--version", "show the version and exit"},
 };
@@ -109,6 +114,27 @@ std::optional<std::string> parse_host_options(int argc, char** argv, HostOptions
             options.show_help = true;
         } else if (argument == "--version") {
             options.show_version = true;
+        } else if (argument == "--list-audio") {
+            options.list_audio = true;
+        } else if (argument == "--audio") {
+            options.audio_device = std::string();
+        } else if (argument.substr(0, 8) == "--audio=") {
+            options.audio_device = std::string(argument.substr(8));
+        } else if (ValueRead hysteresis = read_value("--audio-hysteresis", argc, argv, i);
+                   hysteresis.matched) {
+            const char* what = "a fraction above 0 and at most 1, such as 0.1";
+            if (!hysteresis.value) {
+                return expected("--audio-hysteresis", what);
+            }
+            const std::string& text = *hysteresis.value;
+            double value = 0;
+            const auto [end, error] =
+                std::from_chars(text.data(), text.data() + text.size(), value);
+            if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+                !(value > 0 && value <= 1)) {
+                return refused("--audio-hysteresis", text, what);
+            }
+            options.audio_hysteresis = value;
         } else if (argument == "--simulate") {
             options.simulate = std::string();
         } else if (argument.substr(0, 11) == "--simulate=") {
@@ -155,6 +181,8 @@ std::optional<std::string> parse_host_options(int argc, char** argv, HostOptions
                 {"--com3", &options.com_devices[2], "a serial device such as /dev/ttyS2"},
                 {"--com4", &options.com_devices[3], "a serial device such as /dev/ttyS3"},
                 {"--printer", &options.printer, "a command or a file"},
+                {"--audio-file", &options.audio_file, "an audio file"},
+                {"--record-audio", &options.record_audio_path, "a WAV file name"},
             };
             bool known = false;
             for (const PathOption& option : path_options) {
@@ -173,6 +201,15 @@ std::optional<std::string> parse_host_options(int argc, char** argv, HostOptions
                 rest.emplace_back(argument);
             }
         }
+    }
+    const int inputs = (options.simulate ? 1 : 0) + (options.audio_device ? 1 : 0) +
+                       (options.audio_file.empty() ? 0 : 1);
+    if (inputs > 1) {
+        return std::string("--simulate, --audio and --audio-file: expected at most one of them "
+                           "(each replaces the serial ports)");
+    }
+    if (!options.record_audio_path.empty() && !options.audio_device && options.audio_file.empty()) {
+        return std::string("--record-audio: expected --audio or --audio-file too");
     }
     if (options.fast && options.clock_start.empty()) {
         return std::string("--fast: expected --clock YYYY-MM-DDTHH:MM:SS too (it runs the "

@@ -18,8 +18,13 @@ struct HostOptions {
     std::string drive_c;         // host folder for C:\ (else NOCTILV8_DRIVE_C, else home)
     std::string script_path;     // scripted input
     std::array<std::string, 4> com_devices{"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
-    std::optional<std::string> simulate; // --simulate[=key=value,...]
-    std::string printer;                 // --printer COMMAND-OR-FILE (planner)
+    std::optional<std::string> simulate;     // --simulate[=key=value,...]
+    std::string printer;                     // --printer COMMAND-OR-FILE (planner)
+    std::optional<std::string> audio_device; // --audio[=DEVICE]: sound-card input ("" = default)
+    std::string audio_file;                  // --audio-file FILE: a recording as the input
+    double audio_hysteresis = 0.1;           // comparator hysteresis, fraction of the RMS
+    std::string record_audio_path;           // --record-audio FILE: keep the input as WAV
+    bool list_audio = false;
     bool show_help = false;
     bool show_version = false;
 };

@@ -1,5 +1,6 @@
 #include "host/platform.h"
 
+#include "host/audio_modem_lines.h"
 #include "host/quit_signals.h"
 
 #include <cerrno>
@@ -64,7 +65,7 @@ std::string open_platform(Platform& platform, const HostOptions& options) {
     platform.options = options;
     for (const std::string& error :
          {open_clock(platform.clock, options), open_drives(platform.drives, options),
-          open_script(platform.script, options.script_path)}) {
+          open_script(platform.script, options.script_path), open_audio_input(platform)}) {
         if (!error.empty()) {
             return error;
         }
@@ -88,7 +89,7 @@ void close_platform(Platform& platform) {
 }
 
 bool quit_requested(Platform& platform) {
-    return quit_signal_received() || platform.display.close_requested;
+    return quit_signal_received() || platform.display.close_requested || platform.input_ended;
 }
 
 } // namespace host

@@ -29,6 +29,7 @@ struct Platform {
     Script script;
     TextConsole console;
     ModemPorts ports;
+    bool input_ended = false; // the recorded input has run out: end as the quit command does
 };
 
 // Sets up clock, drive mapping, script, signals and the display from the options; returns a

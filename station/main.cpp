@@ -1,4 +1,5 @@
 // noctilv8: the radio meteor observing station.
+#include "host/audio_input.h"
 #include "host/platform.h"
 #include "station/core/installed_files.h"
 #include "station/core/runtime_error_report.h"
@@ -56,6 +57,17 @@ int main(int argc, char** argv) {
     }
     if (options.show_version) {
         std::cout << "noctilv8 (NOCTIL V 8.2 DOS) 8.2\n";
+        return 0;
+    }
+
+    if (options.list_audio) {
+        const std::vector<std::string> devices = host::list_audio_capture_devices();
+        if (devices.empty()) {
+            std::cout << "No sound-card input found.\n";
+        }
+        for (const std::string& device : devices) {
+            std::cout << device << '\n';
+        }
         return 0;
     }
 

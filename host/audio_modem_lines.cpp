@@ -1,0 +1,61 @@
+#include "host/audio_modem_lines.h"
+
+#include "host/audio_input.h"
+#include "host/platform.h"
+
+namespace host {
+
+namespace {
+
+class AudioModemLines final : public ModemLines {
+  public:
+    explicit AudioModemLines(std::shared_ptr<AudioInput> input) : input_(std::move(input)) {}
+
+    // No box to power: DTR and RTS are not wired to anything.
+    void write_modem_control(Platform&, std::uint8_t) override {}
+
+    ModemWindow sample_window(Platform& platform, std::int64_t duration_us) override {
+        const std::int64_t start_us = monotonic_us(platform);
+        ModemWindow window;
+        window.rising_cts_edges = audio_window_edges(*input_, duration_us);
+        // A recording is paced by the station's clock (real time, or as fast as the virtual
+        // clock goes); a capture has already taken the window's time to arrive.
+        wait_until_us(platform, start_us + duration_us);
+        if (input_->ended) {
+            platform.input_ended = true;
+        }
+        return window;
+    }
+
+    std::string problem() const override { return {}; }
+
+  private:
+    std::shared_ptr<AudioInput> input_;
+};
+
+} // namespace
+
+std::string open_audio_input(Platform& platform) {
+    const HostOptions& options = platform.options;
+    if (!options.audio_device && options.audio_file.empty()) {
+        return {};
+    }
+    auto input = std::make_shared<AudioInput>();
+    const std::string error =
+        options.audio_file.empty()
+            ? open_audio_capture(*input, *options.audio_device, options.audio_hysteresis,
+                                 options.record_audio_path)
+            : open_audio_file(*input, options.audio_file, options.audio_hysteresis,
+                              options.record_audio_path);
+    if (!error.empty()) {
+        return (options.audio_file.empty() ? "--audio: " : "--audio-file: ") + error;
+    }
+    platform.ports.audio = std::move(input);
+    return {};
+}
+
+std::unique_ptr<ModemLines> open_audio_port(Platform& platform) {
+    return std::make_unique<AudioModemLines>(platform.ports.audio);
+}
+
+} // namespace host
