@@ -1,0 +1,231 @@
+// The station run end to end on recordings: generated audio goes through the software
+// interface box, calibration, detection and every file, and is checked against what was put in.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int rate_hz = 48000;
+constexpr double carrier_hz = 2167.0; // level near 127 in a calibrated 58.6 ms window
+
+struct Burst {
+    double start_s;
+    double length_s;
+    double frequency_factor; // the echo moves the audio's frequency, hence the level
+};
+
+// A carrier in noise with frequency bursts, phase-continuous, written as 16-bit WAV.
+void write_recording(const fs::path& path, double seconds, const std::vector<Burst>& bursts) {
+    SF_INFO info{};
+    info.samplerate = rate_hz;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    std::mt19937 random(11);
+    std::normal_distribution<double> noise(0.0, 0.01);
+    std::vector<float> block(static_cast<std::size_t>(rate_hz));
+    double phase = 0;
+    const auto total = static_cast<long>(seconds * rate_hz);
+    for (long done = 0; done < total;) {
+        const long n = std::min<long>(rate_hz, total - done);
+        for (long i = 0; i < n; ++i) {
+            const double t = static_cast<double>(done + i) / rate_hz;
+            double factor = 1.0;
+            for (const Burst& burst : bursts) {
+                if (t >= burst.start_s && t < burst.start_s + burst.length_s) {
+                    factor = burst.frequency_factor;
+                }
+            }
+            phase += 2 * std::numbers::pi * carrier_hz * factor / rate_hz;
+            block[static_cast<std::size_t>(i)] =
+                static_cast<float>(0.4 * std::sin(phase) + noise(random));
+        }
+        sf_writef_float(file, block.data(), n);
+        done += n;
+    }
+    sf_close(file);
+}
+
+std::string crlf_lines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines) {
+        text += line + "\r\n";
+    }
+    return text;
+}
+
+std::vector<std::string> read_lines(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string read_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+class AudioStationTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("noctil-audio-station-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // A station installed and set up for COM1 in English, not yet calibrated.
+    fs::path prepare_drive(const std::string& name) {
+        const fs::path drive = dir_ / name;
+        const fs::path station = drive / "noctilv8";
+        for (const char* sub : {"dat", "sta", "rmob", "raw", "ndx"}) {
+            fs::create_directories(station / "datas" / sub);
+        }
+        std::ofstream(station / "nv8.CFG", std::ios::binary)
+            << crlf_lines({"COM1", "     0", "40", "40", "NO FILE", "0", " 0.0000000000E+00", "10",
+                           "GB", "NO FILE"});
+        std::vector<std::string> profile;
+        const char* tags[] = {
+            "[FIRST NAME]",    "[NAME]",         "[COUNTRY]",          "[CITY]",
+            "[LONGITUDE Deg]", "[LONGITUDE MN]", "[LONGITUDE Sec]",    "[LONGITUDE +/-]",
+            "[LATITUDE Deg]",  "[LATITUDE MN]",  "[LATITUDE Sec]",     "[LATITUDE +/-]",
+            "[FREQUENCY]",     "[ANTENNA]",      "[AZIMUT Deg]",       "[ELEVATION Deg]",
+            "[PRE-AMPLIFIER]", "[RECEIVER]",     "[OBSERVING METHOD]", "[REMARKS]"};
+        const char* values[] = {"Ada",
+                                "Tester",
+                                "France",
+                                "Paris",
+                                "002",
+                                "21",
+                                "30",
+                                "-",
+                                "48",
+                                "51",
+                                "00",
+                                "+",
+                                "49.99",
+                                "Yagi",
+                                "180",
+                                "10",
+                                " ",
+                                " ",
+                                "Noctil v 8.2 Software",
+                                " "};
+        for (int i = 0; i < 20; ++i) {
+            profile.emplace_back(tags[i]);
+            profile.emplace_back(values[i]);
+        }
+        std::ofstream(station / "OBSERVER.CFG", std::ios::binary) << crlf_lines(profile);
+        return drive;
+    }
+
+    int run_station(const fs::path& drive, const fs::path& recording) {
+        const std::string program = std::string(NOCTIL_BINARY_DIR) + "/station/noctilv8";
+        const std::string drive_text = drive.string();
+        const std::string recording_text = recording.string();
+        std::vector<std::string> args = {program,    "--headless",          "--drive-c",
+                                         drive_text, "--audio-file",        recording_text,
+                                         "--clock",  "2026-01-10T12:00:00", "--fast"};
+        std::vector<char*> argv;
+        for (auto& arg : args) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::execv(program.c_str(), argv.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(AudioStationTest, SteadyToneCalibratesTheWindowAndTimesTheSweep) {
+    const fs::path recording = dir_ / "carrier.wav";
+    write_recording(recording, 120.0, {});
+    const fs::path drive = prepare_drive("c");
+    ASSERT_EQ(run_station(drive, recording), 0);
+
+    const auto settings = read_lines(drive / "noctilv8" / "nv8.CFG");
+    ASSERT_EQ(settings.size(), 10U);
+    // Calibration ends when the fine average lies between 130 and 135: a level of 124.7 to
+    // 129.5 at 2167 Hz, that is 5755 to 5976 periods of 10 us.
+    const int sampling = std::stoi(settings[1]);
+    EXPECT_GE(sampling, 5755) << settings[1];
+    EXPECT_LE(sampling, 5976) << settings[1];
+    // 255 windows of about 58.6 ms: a scan time of 15 s, and the Delay set to 10.
+    const int scan_time = std::stoi(settings[5]);
+    EXPECT_GE(scan_time, 14);
+    EXPECT_LE(scan_time, 16);
+    EXPECT_EQ(settings[7], "10");
+    // The recording's end quits like the Quit button: the month's tables are written.
+    EXPECT_TRUE(fs::exists(drive / "noctilv8" / "datas" / "rmob" / "RMOB0126.txt"));
+}
+
+TEST_F(AudioStationTest, ToneBurstsAreCountedAsEchoesAndAReplayWritesTheSameLog) {
+    // 24 bursts well after calibration and the timed sweep, 25 s apart, 0.4 to 2 s long,
+    // moving the level up by about 60 (+50 % frequency) or down by about 50 (-40 %).
+    std::vector<Burst> bursts;
+    for (int i = 0; i < 24; ++i) {
+        bursts.push_back({100.0 + 25.0 * i, 0.4 + 0.07 * i, i % 2 == 0 ? 1.5 : 0.6});
+    }
+    const fs::path recording = dir_ / "bursts.wav";
+    write_recording(recording, 720.0, bursts);
+
+    std::string first_log;
+    for (const char* name : {"first", "second"}) {
+        const fs::path drive = prepare_drive(name);
+        ASSERT_EQ(run_station(drive, recording), 0) << name;
+        const fs::path sta = drive / "noctilv8" / "datas" / "sta" / "10012026.sta";
+        int echoes = 0;
+        for (const auto& line : read_lines(sta)) {
+            const auto semicolon = line.find(';');
+            ASSERT_NE(semicolon, std::string::npos) << line;
+            const std::string count = line.substr(semicolon + 1);
+            if (count != "?") {
+                echoes += std::stoi(count);
+            }
+        }
+        EXPECT_GE(echoes, 23) << name;
+        EXPECT_LE(echoes, 26) << name;
+        const std::string log = read_bytes(drive / "noctilv8" / "datas" / "dat" / "10012026.dat");
+        EXPECT_FALSE(log.empty());
+        if (first_log.empty()) {
+            first_log = log;
+        } else {
+            EXPECT_EQ(log, first_log) << "a replay with --fast writes the same minute log";
+        }
+    }
+}
+
+} // namespace
