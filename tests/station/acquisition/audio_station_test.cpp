@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -146,12 +147,14 @@ class AudioStationTest : public ::testing::Test {
     }
 
     int run_station(const fs::path& drive, const fs::path& recording) {
+        return run_station_with(drive, {"--audio-file", recording.string(), "--clock",
+                                        "2026-01-10T12:00:00", "--fast"});
+    }
+
+    int run_station_with(const fs::path& drive, const std::vector<std::string>& input) {
         const std::string program = std::string(NOCTIL_BINARY_DIR) + "/station/noctilv8";
-        const std::string drive_text = drive.string();
-        const std::string recording_text = recording.string();
-        std::vector<std::string> args = {program,    "--headless",          "--drive-c",
-                                         drive_text, "--audio-file",        recording_text,
-                                         "--clock",  "2026-01-10T12:00:00", "--fast"};
+        std::vector<std::string> args = {program, "--headless", "--drive-c", drive.string()};
+        args.insert(args.end(), input.begin(), input.end());
         std::vector<char*> argv;
         for (auto& arg : args) {
             argv.push_back(arg.data());
@@ -159,6 +162,9 @@ class AudioStationTest : public ::testing::Test {
         argv.push_back(nullptr);
         const pid_t child = ::fork();
         if (child == 0) {
+            // The closing text screen is not what these tests look at.
+            const int null_fd = ::open("/dev/null", O_WRONLY);
+            ::dup2(null_fd, STDOUT_FILENO);
             ::execv(program.c_str(), argv.data());
             ::_exit(127);
         }
@@ -225,6 +231,39 @@ TEST_F(AudioStationTest, ToneBurstsAreCountedAsEchoesAndAReplayWritesTheSameLog)
         } else {
             EXPECT_EQ(log, first_log) << "a replay with --fast writes the same minute log";
         }
+    }
+}
+
+TEST_F(AudioStationTest, UnusableInputsStopBeforeTheStationStartsAndWriteNothing) {
+    const fs::path text = dir_ / "notes.txt";
+    std::ofstream(text) << "not audio\n";
+    const fs::path mono_4k = dir_ / "slow.wav";
+    {
+        SF_INFO info{};
+        info.samplerate = 4000;
+        info.channels = 1;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        SNDFILE* file = sf_open(mono_4k.c_str(), SFM_WRITE, &info);
+        ASSERT_NE(file, nullptr);
+        const std::vector<float> silence(4000, 0.0F);
+        sf_writef_float(file, silence.data(), 4000);
+        sf_close(file);
+    }
+    const std::vector<std::vector<std::string>> inputs = {
+        {"--audio-file", text.string()},
+        {"--audio-file", mono_4k.string()},
+        {"--audio-file", (dir_ / "missing.flac").string()},
+        {"--audio=no such capture device"},
+        {"--audio-file", text.string(), "--simulate"},
+        {"--record-audio", (dir_ / "kept.wav").string()},
+    };
+    for (const auto& input : inputs) {
+        const fs::path drive = dir_ / "empty";
+        fs::create_directories(drive);
+        EXPECT_NE(run_station_with(drive, input), 0) << input.front();
+        EXPECT_TRUE(fs::is_empty(drive)) << input.front();
+        EXPECT_FALSE(fs::exists(dir_ / "kept.wav"));
+        fs::remove_all(drive);
     }
 }
 
