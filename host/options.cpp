@@ -32,7 +32,7 @@ constexpr OptionHelp option_help[] = {
     {"--simulate[=KEY=VALUE,...]", "the simulated receiver instead of a serial port"},
     {"--printer COMMAND-OR-FILE", "where printing goes: a command or a file"},
     {"--audio[=DEVICE]", "the receiver's audio from a sound-card input"},
-    {"--audio-file FILE", "the receiver's audio from a recording (WAV, FLAC)"},
+    {"--audio-file FILE", "the receiver's audio from a recording file"},
     {"--audio-hysteresis X", "comparator hysteresis, fraction of the RMS (0.1)"},
     {"--record-audio FILE", "keep the audio input as a WAV file"},
     {"--list-audio", "list the sound-card inputs and exit"},

@@ -75,6 +75,11 @@ TEST(OptionsTest, RefusesBadValuesNamingTheOptionAndWhatWasExpected) {
         {{"--drive-c="}, "--drive-c", "folder"},
         {{"--com3"}, "--com3", "serial device"},
         {{"--screenshot"}, "--screenshot", "PNG"},
+        {{"--audio-hysteresis", "0"}, "--audio-hysteresis", "above 0 and at most 1"},
+        {{"--audio-hysteresis=1.5"}, "--audio-hysteresis", "above 0 and at most 1"},
+        {{"--audio-file"}, "--audio-file", "audio file"},
+        {{"--audio", "--simulate"}, "--simulate, --audio", "at most one"},
+        {{"--record-audio", "kept.wav"}, "--record-audio", "--audio or --audio-file"},
     };
     for (const Case& c : cases) {
         Arguments arguments(c.arguments);
@@ -110,6 +115,11 @@ TEST(OptionsTest, HelpHasOneLinePerOption) {
                                             "--com4",
                                             "--simulate[=KEY=VALUE,...]",
                                             "--printer",
+                                            "--audio[=DEVICE]",
+                                            "--audio-file",
+                                            "--audio-hysteresis",
+                                            "--record-audio",
+                                            "--list-audio",
                                             "--help",
                                             "--version"};
     EXPECT_EQ(names, expected);
