@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <filesystem>
 
 namespace host {
 
@@ -17,11 +19,31 @@ constexpr int sample_rate_hz = 44100;
 constexpr Sint16 amplitude = 4000;      // a speaker's beep, not a full-scale square
 constexpr Uint32 queued_ahead_ms = 100; // enough to cover the gaps between event pumps
 
+// A sound server's socket or a sound card's device node. Without either, SDL's last resort,
+// the ALSA library, fills the terminal with errors before it gives up.
+bool sound_output_exists() {
+    std::error_code error;
+    if (std::filesystem::exists("/dev/snd", error) || std::getenv("PULSE_SERVER") != nullptr) {
+        return true;
+    }
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr) {
+        return false;
+    }
+    const std::filesystem::path folder(runtime);
+    return std::filesystem::exists(folder / "pulse" / "native", error) ||
+           std::filesystem::exists(folder / "pipewire-0", error);
+}
+
 bool open_audio(Speaker& speaker) {
     if (speaker.audio_device != 0) {
         return true;
     }
     if (speaker.audio_unavailable) {
+        return false;
+    }
+    if (!sound_output_exists()) {
+        speaker.audio_unavailable = true;
         return false;
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
