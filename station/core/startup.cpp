@@ -26,7 +26,6 @@
 #include "station/screens/screen_services.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 namespace station {
@@ -48,12 +47,6 @@ bool port_address(int uart_base) {
 
 bool language_chosen(const StationState& st) {
     return st.language == "FR" || st.language == "GB";
-}
-
-std::string two_digit(int value) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d", value);
-    return text;
 }
 
 void draw_observer_caption(StationState& st) {
@@ -87,8 +80,7 @@ void draw_chart_ticks(StationState& st) {
 }
 
 void draw_date_caption_centred(StationState& st) {
-    const int half = static_cast<int>((st.date_caption.size() + 1) / 2);
-    write_text(st, 320 - 8 * half, 375, 0, st.date_caption);
+    write_text(st, caption_left_x(st.date_caption.size()), 375, 0, st.date_caption);
 }
 
 int seconds_of_day(StationState& st) {
@@ -158,6 +150,7 @@ std::optional<StationOutcome> begin_observing(StationState& st) {
     st.sampling_adjustment = 1.0;
     st.scan_time = 0;
     st.hour_echo_count = 0;
+    st.hour_count_loaded = false;
     st.minute_echo_count = 0;
     st.sweep_pos = 0;
     st.prev_pos = 0;
@@ -234,6 +227,7 @@ std::optional<StationOutcome> begin_observing(StationState& st) {
     }
 
     load_hour_chart(st);
+    st.hour_count_loaded = true;
     st.sweep_pos = 0;
     draw_start_stop(st, StartStop::running);
     st.current_hour = host::get_time(*st.platform).hour;
@@ -296,8 +290,8 @@ void init_acquisition(StationState& st) {
     }
 
     const int hour = host::get_time(*st.platform).hour;
-    st.raw_file_name = st.short_day_stamp + two_digit(hour) + ".RAW";
-    st.ndx_file_name = st.short_day_stamp + two_digit(hour) + ".NDX";
+    st.raw_file_name = st.short_day_stamp + two_digits(hour) + ".RAW";
+    st.ndx_file_name = st.short_day_stamp + two_digits(hour) + ".NDX";
     if (st.record_raw) {
         open_raw_files(st);
     }
@@ -334,20 +328,23 @@ void shutdown_station(StationState& st) {
     if (host::byte_file_open(st.raw_file)) {
         close_raw_file(st);
     }
-    // Date names exist once an acquisition initialisation has run; a station stopped on a
-    // first-use screen before that has no day file to store into.
-    const bool day_named = !st.day_stamp.empty();
-    if (day_named) {
+    // The hour's count is stored only once this observing start has loaded it: a station
+    // stopped on a first-use screen or during calibration holds 0, not the stored count.
+    const bool count_known = st.hour_count_loaded;
+    if (count_known) {
         write_day_counts(st);
     }
     write_closing_screen(st);
     if (port_address(st.uart_base)) {
         interface_power_off(st);
     }
-    if (!day_named || (is_quit_key(st.last_key) && st.scan_time <= 1)) {
+    // The tables need the date names of an acquisition initialisation.
+    if (st.day_stamp.empty() || (is_quit_key(st.last_key) && st.scan_time <= 1)) {
         return;
     }
-    write_day_counts(st);
+    if (count_known) {
+        write_day_counts(st);
+    }
     write_rmob_table(st);
     write_rlen_table(st);
     write_flux_table(st);

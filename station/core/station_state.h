@@ -115,6 +115,7 @@ struct StationState {
     int minute_lengths_pending = 0; // echo lengths recorded since the last minute line, in windows
     int current_hour = 0;
     int hour_echo_count = 0;
+    bool hour_count_loaded = false; // hour_echo_count is the hour's true count, safe to store
     int minute_echo_count = 0;
     int ten_minute_echo_count = 0;
     int minute_length_total = 0;

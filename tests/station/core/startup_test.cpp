@@ -120,14 +120,19 @@ TEST_F(StartupTest, EscDuringTheFirstTimedSweepWritesNoTablesTheQuitButtonDoes) 
     EXPECT_NE(console_text().find("BY from NOCTIL V 8.2 DOS !"), std::string::npos);
 }
 
-TEST_F(StartupTest, QuittingOnThePortScreenSkipsPowerOffAndTables) {
+TEST_F(StartupTest, QuittingOnThePortScreenSkipsPowerOffAndTablesAndKeepsTheHoursCount) {
     prepare_files("*\r\n0\r\n0\r\n0\r\nNO FILE\r\n0\r\n0\r\n0\r\nGB\r\nNO FILE\r\n");
+    write_file("c:\\noctilv8\\sauve", "31012027\r\n");
+    std::string counts = fresh_day_counts();
+    counts.replace(counts.find("12;?"), 4, "12;37");
+    write_file(day_counts, counts);
     start_clock("2027-01-31T12:00:00");
     FakeLines* box = wire_com1({127});
     push_key_bytes({27});
     EXPECT_EQ(station::run_station(st), 0);
     EXPECT_TRUE(box->control_writes_.empty());
     EXPECT_FALSE(file_exists(rmob_table));
+    EXPECT_EQ(read_file(day_counts), counts) << "the count held before it was loaded is no count";
 }
 
 TEST_F(StartupTest, ClosingTheWindowOnAFirstUseScreenEndsTheStation) {

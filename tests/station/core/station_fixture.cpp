@@ -106,13 +106,7 @@ void StationFixture::begin_observing() {
 }
 
 void StationFixture::push_key_bytes(std::initializer_list<std::uint8_t> bytes) {
-    host::KeyBuffer& keys = platform.keys;
-    for (std::uint8_t byte : bytes) {
-        const std::size_t slot =
-            static_cast<std::size_t>(keys.head + keys.count) % keys.bytes.size();
-        keys.bytes[slot] = byte;
-        ++keys.count;
-    }
+    host::push_key_bytes(platform.keys, std::span<const std::uint8_t>(bytes.begin(), bytes.size()));
 }
 
 void StationFixture::set_pointer(int x, int y, int buttons) {
