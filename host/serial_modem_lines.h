@@ -56,7 +56,6 @@ class SerialModemLines final : public ModemLines {
     void write_modem_control(Platform& platform, std::uint8_t value) override;
     ModemWindow sample_window(Platform& platform, std::int64_t duration_us) override;
     std::string problem() const override { return problem_; }
-    bool counts_kept() const { return counts_kept_; }
 
   private:
     ModemWindow sample_by_counts(Platform& platform, std::int64_t deadline_us);
