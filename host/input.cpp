@@ -12,7 +12,7 @@ namespace host {
 namespace {
 
 // A poll that finds nothing within this long of the previous one belongs to a wait loop.
-constexpr std::int64_t quick_poll_us = 500;
+constexpr std::int64_t quick_poll_us = 200;
 // After this many such polls in a row, each further one gives the processor up for a while.
 constexpr int quick_polls_before_yield = 8;
 constexpr std::int64_t yield_us = 1000;
@@ -31,7 +31,7 @@ void pace_empty_poll(Platform& platform) {
     }
     Display& display = platform.display;
     const std::int64_t now_us = monotonic_us(platform);
-    if (now_us - display.last_empty_poll_us <= quick_poll_us + yield_us) {
+    if (now_us - display.last_empty_poll_us <= quick_poll_us) {
         ++display.quick_empty_polls;
     } else {
         display.quick_empty_polls = 0;
