@@ -211,4 +211,49 @@ TEST_F(EndToEndTest, ObservesAcrossMidnightAndMonthEnd) {
     }
 }
 
+TEST_F(EndToEndTest, StartsOnAFreshMachineAndComesBackAfterAReset) {
+    fs::remove_all(drive_c / "noctilv8");
+    // First use: English, the observer form, COM1; then Reset, English and COM1 again.
+    const std::string script = "type g\n"
+                               "wait 1\n"
+                               "type Observer\nkey Enter\n"
+                               "type Demo\nkey Enter\n"
+                               "type France\nkey Enter\n"
+                               "type Paris\nkey Enter\n"
+                               "type 0022108\nkey Enter\nkey Enter\n"
+                               "type 485124\nkey Enter\nkey Enter\n"
+                               "key Enter\nkey Enter\nkey Enter\nkey Enter\nkey Enter\n"
+                               "key Enter\nkey Enter\nkey Enter\n"
+                               "key Alt+S\n"
+                               "type 1\n"
+                               "until 2027-03-10T14:20:00\n"
+                               "key Alt+R\n"
+                               "wait 1\n"
+                               "type g\n"
+                               "wait 1\n"
+                               "type 1\n"
+                               "until 2027-03-10T14:40:00\n"
+                               "click 195 30\n";
+    ASSERT_EQ(run_station(script, "2027-03-10T14:00:00"), 0) << read_bytes(drive_c / "console.txt");
+
+    EXPECT_EQ(read_bytes(station_file("sauve")), "10032027\r\n");
+    const std::vector<std::string> observer = crlf_lines(station_file("OBSERVER.CFG"));
+    ASSERT_EQ(observer.size(), 40u);
+    EXPECT_EQ(observer[1], "Demo");
+    EXPECT_EQ(observer[3], "Observer");
+    const std::vector<std::string> settings = crlf_lines(station_file("nv8.CFG"));
+    ASSERT_EQ(settings.size(), 10u);
+    EXPECT_EQ(settings[0], "COM1");
+    EXPECT_EQ(settings[2], "70") << "the port screen sets both thresholds";
+    EXPECT_EQ(settings[3], "70");
+    EXPECT_EQ(settings[8], "GB");
+    EXPECT_TRUE(fs::exists(station_file("datas/sta/10032027.$$$"))) << "Reset backs the day up";
+    // Two observing starts, each with its marker; the day's counts restarted at the Reset.
+    const std::vector<std::string> log = crlf_lines(station_file("datas/dat/10032027.dat"));
+    ASSERT_GE(log.size(), 30u);
+    EXPECT_EQ(log.front(), "*;*;*;*;*");
+    minute_echo_sum(log, 2);
+    day_count(crlf_lines(station_file("datas/sta/10032027.sta")), 14);
+}
+
 } // namespace
