@@ -40,8 +40,13 @@ void close_minute_in_progress(StationState& st) {
 }
 
 // Before a restart the hour's count is stored too, so the next start reloads the true count.
+// An hour that ended since the last sweep end is closed as that sweep end would have closed
+// it, so a month that ended just before gets its final tables.
 void end_acquisition(StationState& st, StationOutcome outcome) {
     close_minute_in_progress(st);
+    if (host::get_time(*st.platform).hour != st.current_hour) {
+        hour_change(st);
+    }
     if (outcome == StationOutcome::restart) {
         write_day_counts(st);
     }

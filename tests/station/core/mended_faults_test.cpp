@@ -85,5 +85,28 @@ TEST_F(MendedFaultsTest, TheComCommandStoresTheHoursCount) {
     expect_closing_minute_line();
 }
 
+TEST_F(MendedFaultsTest, QuittingAfterMonthEndBeforeTheSweepEndClosesTheMonth) {
+    prepare_files(calibrated_settings);
+    start_clock("2027-01-31T23:59:50");
+    std::vector<int> edges(50, 127);
+    edges[49] = 20;
+    wire_com1(edges);
+    begin_observing();
+    // 200 windows: past midnight, before the first sweep of 255 windows has ended.
+    ASSERT_FALSE(run_passes(200).has_value());
+    ASSERT_EQ(st.current_hour, 23);
+    push_key_bytes({27});
+    ASSERT_EQ(run_passes(1), StationOutcome::quit);
+    station::shutdown_station(st);
+    EXPECT_EQ(lines_of(day_counts).at(23), "23;4");
+    EXPECT_TRUE(file_exists("c:\\noctilv8\\datas\\rmob\\RMOB0127.txt"));
+    EXPECT_TRUE(file_exists("c:\\noctilv8\\datas\\rmob\\RMOB0227.txt"));
+    EXPECT_EQ(lines_of("c:\\noctilv8\\datas\\sta\\01022027.sta").at(0), "0;0");
+    const std::vector<std::string> january = lines_of(minute_log);
+    ASSERT_EQ(january.size(), 2u);
+    EXPECT_EQ(january[1].substr(0, 6), "00:00;");
+    EXPECT_EQ(fields_of(january[1]).at(3), "4");
+}
+
 } // namespace
 } // namespace station_test

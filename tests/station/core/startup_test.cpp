@@ -28,26 +28,7 @@ std::string fresh_day_counts() {
     return text;
 }
 
-class StartupTest : public StationFixture {
-  protected:
-    StartupTest() {
-        console_ = std::tmpfile();
-        platform.console.out = console_;
-    }
-    ~StartupTest() override { std::fclose(console_); }
-
-    std::string console_text() {
-        std::fflush(console_);
-        std::rewind(console_);
-        std::string text;
-        for (int c; (c = std::fgetc(console_)) != EOF;) {
-            text.push_back(static_cast<char>(c));
-        }
-        return text;
-    }
-
-    std::FILE* console_ = nullptr;
-};
+class StartupTest : public StationFixture {};
 
 TEST_F(StartupTest, ANewDayCreatesItsFilesBeforeTheRestartMarker) {
     prepare_files(calibrated_settings);

@@ -18,9 +18,12 @@ StationFixture::StationFixture() {
     platform.drives.drive_c = drive_c;
     platform.display.headless = true;
     st.platform = &platform;
+    console_ = std::tmpfile();
+    platform.console.out = console_;
 }
 
 StationFixture::~StationFixture() {
+    std::fclose(console_);
     if (host::byte_file_open(st.raw_file)) {
         host::close_byte_file(st.raw_file);
     }
@@ -133,6 +136,20 @@ std::vector<std::string> StationFixture::lines_of(std::string_view dos_path) con
     }
     EXPECT_EQ(start, text.size()) << "text after the last line end in " << dos_path;
     return lines;
+}
+
+} // namespace station_test
+
+namespace station_test {
+
+std::string StationFixture::console_text() {
+    std::fflush(console_);
+    std::rewind(console_);
+    std::string text;
+    for (int c; (c = std::fgetc(console_)) != EOF;) {
+        text.push_back(static_cast<char>(c));
+    }
+    return text;
 }
 
 } // namespace station_test

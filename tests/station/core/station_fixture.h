@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -61,10 +62,13 @@ class StationFixture : public testing::Test {
     // Runs passes until the loop ends or the count is reached.
     std::optional<station::StationOutcome> run_passes(int count);
     std::vector<std::string> lines_of(std::string_view dos_path) const;
+    // What the station wrote on its text console.
+    std::string console_text();
 
     std::filesystem::path drive_c;
     host::Platform platform;
     station::StationState st;
+    std::FILE* console_ = nullptr;
 };
 
 } // namespace station_test
