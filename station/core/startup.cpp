@@ -203,7 +203,9 @@ std::optional<StationOutcome> begin_observing(StationState& st) {
     draw_csa_box(st);
     draw_raw_box(st);
 
-    if (st.sampling_adjustment <= 100) {
+    // Calibration keeps the adjustment below 60000 (a window of 0.6 s); a hand-edited value
+    // beyond would make windows of minutes or hours, so it is found again as well.
+    if (st.sampling_adjustment <= 100 || st.sampling_adjustment >= calibration_limit) {
         switch (calibrate_sampling(st)) {
         case CalibrationResult::done:
             break;

@@ -153,5 +153,32 @@ TEST_F(StartupTest, FileFailuresEndWithTheRunTimeErrorReport) {
     }
 }
 
+TEST_F(StartupTest, CalibratesWhenTheStoredWindowLengthIsNoCalibratedOne) {
+    struct Case {
+        const char* sampling;
+        bool calibrates;
+    };
+    const Case cases[] = {{"   100", true},
+                          {"   101", false},
+                          {" 59999", false},
+                          {" 60000", true},
+                          {"999999999", true}};
+    for (const Case& c : cases) {
+        fresh_station();
+        prepare_files("COM1\r\n" + std::string(c.sampling) +
+                      "\r\n40\r\n35\r\nNO FILE\r\n15\r\n 5.8593750000E-02\r\n10\r\nGB\r\nNO "
+                      "FILE\r\n");
+        start_clock("2027-01-31T12:00:00");
+        // A box that gives 200 whatever the window: calibration can only fail.
+        wire_com1({200});
+        station::open_station_screen(st);
+        const std::optional<station::StationOutcome> outcome = station::begin_observing(st);
+        EXPECT_EQ(outcome.has_value(), c.calibrates) << "case=" << c.sampling;
+        if (c.calibrates) {
+            EXPECT_EQ(outcome, station::StationOutcome::restart) << "case=" << c.sampling;
+        }
+    }
+}
+
 } // namespace
 } // namespace station_test
