@@ -33,24 +33,26 @@ std::string_view trim(std::string_view text) {
 }
 
 std::string usage() {
-    return "expected seed=N, truth=FILE, silent, loud or dsr";
+    return "expected seed=N, truth=FILE or fault=silent, loud or dsr";
 }
 
 std::string parse_item(std::string_view item, SimulationOptions& options) {
     const auto equals = item.find('=');
+    if (equals == std::string_view::npos) {
+        return "--simulate: \"" + std::string(item) + "\" is not KEY=VALUE (" + usage() + ")";
+    }
     const std::string_view key = trim(item.substr(0, equals));
-    const std::string_view value =
-        equals == std::string_view::npos ? std::string_view{} : trim(item.substr(equals + 1));
-    if (equals == std::string_view::npos || key == "fault") {
-        const std::string_view fault = equals == std::string_view::npos ? key : value;
-        if (fault == "silent") {
+    const std::string_view value = trim(item.substr(equals + 1));
+    if (key == "fault") {
+        if (value == "silent") {
             options.fault = SimulatedFault::silent;
-        } else if (fault == "loud") {
+        } else if (value == "loud") {
             options.fault = SimulatedFault::loud;
-        } else if (fault == "dsr") {
+        } else if (value == "dsr") {
             options.fault = SimulatedFault::dsr;
         } else {
-            return "--simulate: unknown item \"" + std::string(item) + "\" (" + usage() + ")";
+            return "--simulate: unknown fault \"" + std::string(value) +
+                   "\" (expected silent, loud or dsr)";
         }
         return {};
     }
@@ -156,6 +158,11 @@ std::string parse_simulation_options(const std::string& text, SimulationOptions&
         }
     }
     return {};
+}
+
+std::string check_simulation_options(const HostOptions& options) {
+    SimulationOptions parsed;
+    return options.simulate ? parse_simulation_options(*options.simulate, parsed) : std::string();
 }
 
 double echo_rate_per_hour(double hour_of_day) {

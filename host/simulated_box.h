@@ -4,6 +4,7 @@
 #pragma once
 
 #include "host/modem_lines.h"
+#include "host/options.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -27,9 +28,11 @@ struct SimulationOptions {
     SimulatedFault fault = SimulatedFault::none;
 };
 
-// Parses "key=value,..." (seed=N, truth=FILE, silent, loud, dsr); returns a message naming
+// Parses "key=value,..." (seed=N, truth=FILE, fault=silent|loud|dsr); returns a message naming
 // the item that cannot be used, or an empty text.
 std::string parse_simulation_options(const std::string& text, SimulationOptions& options);
+// The same check on the options given, for refusing them before the program starts.
+std::string check_simulation_options(const HostOptions& options);
 
 struct SimulatedEcho {
     std::int64_t start_us = 0;  // monotonic time

@@ -56,7 +56,7 @@ TEST(CalibrateSampling, SettlesNearTheReferenceAndSavesTheAdjustment) {
 }
 
 TEST(CalibrateSampling, AFaultyInterfaceEndsInTheInterfaceError) {
-    for (const char* fault : {"silent", "loud", "dsr"}) {
+    for (const char* fault : {"fault=silent", "fault=loud", "fault=dsr"}) {
         CalibrationRun run(fault);
         EXPECT_EQ(calibrate_sampling(run.st), CalibrationResult::interface_error)
             << "case=" << fault;

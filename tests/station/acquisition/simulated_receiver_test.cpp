@@ -75,11 +75,13 @@ TEST(SimulatedReceiver, Options) {
     const Case cases[] = {
         {"", true, 1, host::SimulatedFault::none},
         {"seed=42", true, 42, host::SimulatedFault::none},
-        {"seed=7,dsr", true, 7, host::SimulatedFault::dsr},
+        {"seed=7,fault=dsr", true, 7, host::SimulatedFault::dsr},
         {"fault=loud", true, 1, host::SimulatedFault::loud},
-        {"silent, seed=3", true, 3, host::SimulatedFault::silent},
+        {"fault=silent, seed=3", true, 3, host::SimulatedFault::silent},
         {"seed=x", false, 1, host::SimulatedFault::none},
-        {"noisy", false, 1, host::SimulatedFault::none},
+        {"silent", false, 1, host::SimulatedFault::none},
+        {"fault=noisy", false, 1, host::SimulatedFault::none},
+        {"colour=red", false, 1, host::SimulatedFault::none},
         {"truth=", false, 1, host::SimulatedFault::none},
     };
     for (const Case& c : cases) {
@@ -114,7 +116,7 @@ TEST(SimulatedReceiver, CalibratesNearTheReferenceWithAFifteenSecondSweep) {
 }
 
 TEST(SimulatedReceiver, FaultsEndCalibrationInTheInterfaceError) {
-    for (const char* fault : {"silent", "loud", "dsr"}) {
+    for (const char* fault : {"fault=silent", "fault=loud", "fault=dsr"}) {
         SimulatedStation sim(fault, "2027-01-31T12:00:00");
         EXPECT_EQ(sim.calibrate(), -1) << "case=" << fault;
     }
