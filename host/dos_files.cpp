@@ -241,10 +241,9 @@ void append_to_file(const std::string& host_path, std::string_view content) {
     }
     struct stat before {};
     const bool size_known = ::fstat(fd, &before) == 0;
+    // No sync here: appended lines are safe from a crash of the station once written, and a
+    // sync every ten minutes or every sweep would cost far more than the line itself.
     int err = write_all(fd, content);
-    if (err == 0 && ::fdatasync(fd) != 0) {
-        err = errno;
-    }
     if (err != 0) {
         // Leave the file as it was rather than with half a line at its end.
         if (size_known && ::ftruncate(fd, before.st_size) != 0) {

@@ -97,10 +97,16 @@ TEST(ClockTest, RealPacingSleepsAndFastDoesNot) {
 TEST(ClockTest, RealClockReadsTheCivilTime) {
     host::Platform platform;
     platform.clock.utc = true;
-    const std::time_t before = std::time(nullptr);
+    // time() may read a coarser clock than the station's, a tick behind at a second's edge.
+    const auto now_s = [] {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        return static_cast<std::int64_t>(now.tv_sec);
+    };
+    const std::int64_t before = now_s();
     const host::DosDate date = host::get_date(platform);
     const host::DosTime time = host::get_time(platform);
-    const std::time_t after = std::time(nullptr);
+    const std::int64_t after = now_s();
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", date.year, date.month,
                   date.day, time.hour, time.minute, time.second);
