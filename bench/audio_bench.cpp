@@ -1,10 +1,17 @@
 // The software interface box must keep far ahead of real time: one minute of 48 kHz audio
 // through the converter in at most 0.3 s (200 times real time).
+#include "host/audio_input.h"
 #include "host/audio_pulses.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -40,5 +47,55 @@ void BM_ConvertOneMinuteAt48kHz(benchmark::State& state) {
     state.SetLabel("goal: <= 300 ms per minute of audio");
 }
 BENCHMARK(BM_ConvertOneMinuteAt48kHz)->Unit(benchmark::kMillisecond);
+
+double process_cpu_s() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Capture while observing must leave the machine free: at most 5 % of one core. SDL's disk
+// driver stands in for the sound card here (unless the process already started SDL audio on a
+// real card); it delivers at the pace of real time, so the process's CPU time (all threads)
+// over the wall time is the share a capture costs.
+void BM_RealTimeCaptureCpuShare(benchmark::State& state) {
+    const auto raw_path = std::filesystem::temp_directory_path() /
+                          ("noctil-capture-bench-" + std::to_string(::getpid()) + ".raw");
+    {
+        std::ofstream raw(raw_path, std::ios::binary);
+        for (int i = 0; i < 48000 * 8; ++i) {
+            const float sample =
+                static_cast<float>(0.4 * std::sin(2 * std::numbers::pi * 2167.0 * i / 48000.0));
+            raw.write(reinterpret_cast<const char*>(&sample), sizeof sample);
+        }
+    }
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILEIN", raw_path.c_str(), 1);
+    double share = 0;
+    for (auto _ : state) {
+        host::AudioInput input;
+        const std::string error = host::open_audio_capture(input, "", 0.1, "");
+        if (!error.empty()) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        const double cpu_start = process_cpu_s();
+        const auto wall_start = std::chrono::steady_clock::now();
+        long edges = 0;
+        for (int window = 0; window < 85; ++window) { // about 5 s of 58.6 ms windows
+            edges += host::audio_window_edges(input, 58594);
+        }
+        const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wall_start;
+        share = (process_cpu_s() - cpu_start) / wall.count();
+        benchmark::DoNotOptimize(edges);
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILEIN");
+    std::filesystem::remove(raw_path);
+    state.counters["cpu_percent_of_one_core"] = 100 * share;
+    state.SetLabel("goal: <= 5 % of one core");
+}
+BENCHMARK(BM_RealTimeCaptureCpuShare)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
