@@ -98,7 +98,8 @@ double chart_divisor(double& chart_scale, std::span<const int> values) {
 }
 
 int bar_top_y(int value, double divisor) {
-    const long y = chart_base_y - round_half_away(value / divisor);
+    // The top itself is rounded: 455 - 2.5 gives 453, not 455 - 3 = 452.
+    const long y = round_half_away(chart_base_y - value / divisor);
     return y < 400 ? 400 : static_cast<int>(y);
 }
 

@@ -54,6 +54,8 @@ TEST(DayCounts, ScaleAndBarTopsOfTheExamples) {
         {{150}, 6.0, 6.0, 6.0, {430}},
         {{-1, 55}, 1.0, 1.1, 1.1, {456, 405}},
         {{60, 1000}, 1.0, 20.0, 20.0, {452, 405}},
+        // The top is what is rounded, halves away from zero: 452.5 gives 453, 453.5 gives 454.
+        {{100, 5, 3}, 1.0, 2.0, 2.0, {405, 453, 454}},
     };
     for (const Case& c : cases) {
         double scale = c.scale_before;
