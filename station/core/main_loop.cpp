@@ -157,6 +157,9 @@ std::optional<StationOutcome> pause_command(StationState& st) {
         st.last_key = no_key;
         clear_button_word(st);
     } else {
+        // The key that resumes is dropped, and the pause is served once: an ordinary key
+        // leaves nothing pending, an extended key's scan code is read at the end of the pass.
+        st.last_key = no_key;
         read_key_byte(st);
     }
     show_pointer(st);

@@ -186,20 +186,34 @@ TEST_F(MainLoopTest, F1TwiceShowsAndHidesTheHintsAndOtherCommandsStillWork) {
 }
 
 TEST_F(MainLoopTest, PauseEndsOnAKeyAndTheKeyActsAtTheNextPass) {
-    FakeLines* box = nullptr;
-    prepare_files(calibrated_settings);
-    start_clock("2027-01-31T12:00:00");
-    box = wire_com1({127});
-    begin_observing();
-    st.last_key = 20;
-    push_key_bytes({0, 60});
-    const long windows = box->windows_;
-    ASSERT_FALSE(run_passes(1).has_value());
-    EXPECT_EQ(box->windows_, windows + 1) << "a window was taken during the pause";
-    EXPECT_EQ(st.last_key, 60) << "the pause drops the 0 and step 11 reads the scan code";
-    EXPECT_EQ(st.high_threshold, 40);
-    ASSERT_FALSE(run_passes(1).has_value());
-    EXPECT_EQ(st.high_threshold, 41);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> keys; // typed while paused
+        std::uint8_t key_after;         // last_key once the pass has read the keys
+        int high_after;                 // the High threshold after the next pass
+    };
+    const Case cases[] = {
+        {"F2: the pause drops the 0 and step 11 reads the scan code", {0, 60}, 60, 41},
+        {"an ordinary key resumes without pausing again", {' '}, 32, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh_station();
+        prepare_files(calibrated_settings);
+        start_clock("2027-01-31T12:00:00");
+        FakeLines* box = wire_com1({127});
+        begin_observing();
+        st.last_key = 20;
+        host::push_key_bytes(platform.keys, c.keys);
+        const long windows = box->windows_;
+        ASSERT_FALSE(run_passes(1).has_value());
+        EXPECT_EQ(box->windows_, windows + 1) << "a window was taken during the pause";
+        // A pause still pending would wait for a key in the next pass.
+        ASSERT_EQ(st.last_key, c.key_after) << "case=" << c.name;
+        EXPECT_EQ(st.high_threshold, 40) << "case=" << c.name;
+        ASSERT_FALSE(run_passes(1).has_value());
+        EXPECT_EQ(st.high_threshold, c.high_after) << "case=" << c.name;
+    }
 }
 
 TEST_F(MainLoopTest, ClosingTheWindowQuitsAsTheQuitButtonDoes) {
