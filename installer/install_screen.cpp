@@ -1,5 +1,6 @@
 #include "installer/install_screen.h"
 
+#include "host/colors.h"
 #include "host/cp437.h"
 
 #include <string>
@@ -8,9 +9,8 @@ namespace installer {
 
 namespace {
 
-constexpr int blue = 1;
-constexpr int yellow = 14;
-constexpr int white = 15;
+using namespace host::color;
+
 constexpr int enter_key = 13;
 constexpr int escape_key = 27;
 

@@ -1,6 +1,7 @@
 // The graph, the controls beside it and the status strip, as the station redraws them.
 #include "station/acquisition/live_display.h"
 
+#include "host/colors.h"
 #include "host/cp437.h"
 #include "station/core/settings_file.h"
 #include "station/records/day_counts.h"
@@ -14,14 +15,7 @@
 namespace station {
 namespace {
 
-constexpr int black = 0;
-constexpr int blue = 1;
-constexpr int magenta = 5;
-constexpr int grey = 7;
-constexpr int light_blue = 9;
-constexpr int light_green = 10;
-constexpr int light_red = 12;
-constexpr int white = 15;
+using namespace host::color;
 
 constexpr int graph_left = 30;
 constexpr int graph_right = 285;
@@ -99,7 +93,7 @@ void write_hour_count_text(StationState& st) {
 }
 
 void paint_control_panel(StationState& st) {
-    paint_block(st, 320, 110, 575, 347, grey);
+    paint_block(st, 320, 110, 575, 347, light_grey);
     draw_rectangle(st, 319, 109, 576, 347, white);
 }
 
@@ -111,7 +105,7 @@ void put_threshold_control_pictures(StationState& st) {
 } // namespace
 
 void clear_status_strip(StationState& st) {
-    paint_block(st, 110, 65, 608, 85, grey);
+    paint_block(st, 110, 65, 608, 85, light_grey);
 }
 
 void clear_graph(StationState& st) {
@@ -353,7 +347,7 @@ void draw_key_hints(StationState& st, int color) {
 void draw_running_screen(StationState& st) {
     write_text(st, 490, 48, white, "Help KEYS:<F1>");
     put_threshold_control_pictures(st);
-    paint_block(st, 66, 88, 606, 90, grey);
+    paint_block(st, 66, 88, 606, 90, light_grey);
     put_picture(st, 490, 228, st.pictures.raw_check_box);
     draw_csa_box(st);
     draw_threshold_controls(st);
@@ -396,7 +390,7 @@ void repaint_panel_at_hour_zero(StationState& st) {
 }
 
 void redraw_panel_after_about(StationState& st) {
-    paint_block(st, 320, 120, 574, 340, grey);
+    paint_block(st, 320, 120, 574, 340, light_grey);
     paint_control_panel(st);
     draw_csa_box(st);
     draw_raw_box(st);

@@ -1,6 +1,7 @@
 // The about box: program, version, credits and where to find help.
 #include "station/screens/about_box.h"
 
+#include "host/colors.h"
 #include "host/cp437.h"
 #include "station/screens/screen_services.h"
 
@@ -9,11 +10,7 @@
 namespace station {
 namespace {
 
-constexpr int black = 0;
-constexpr int magenta = 5;
-constexpr int brown = 6;
-constexpr int grey = 7;
-constexpr int yellow = 14;
+using namespace host::color;
 
 struct Tester {
     const char* name;
@@ -43,7 +40,7 @@ void show_about(StationState& st, std::string_view language) {
         return host::cp437(fr ? french_utf8 : english_utf8);
     };
 
-    paint_block(st, 320, 120, 574, 345, grey);
+    paint_block(st, 320, 120, 574, 345, light_grey);
     if (fr) {
         write_text(st, 350, 130, magenta, host::cp437("A propos de NOCTIL V 8.2"));
     } else {

@@ -1,24 +1,23 @@
 // Button pictures are drawn once, captured, and then only put back with their labels.
 #include "station/screens/buttons.h"
 
+#include "host/colors.h"
+
 #include <string>
 
 namespace station {
 namespace {
 
-constexpr int red = 4;
-constexpr int white = 15;
-constexpr int black = 0;
-constexpr int grey = 7;
+using namespace host::color;
 
 // A grey face with one-pixel edges. The top and left edges are drawn last, so the top-right
 // and bottom-left corners take their colour.
 void draw_button_face(StationState& st, int x1, int y1, int x2, int y2, int top_left,
                       int bottom_right) {
     host::Screen& screen = screen_of(st);
-    draw_rectangle(st, x1, y1, x2, y2, grey);
-    host::set_fill_color(screen, grey);
-    host::flood_fill(screen, x1 + 1, y1 + 1, grey);
+    draw_rectangle(st, x1, y1, x2, y2, light_grey);
+    host::set_fill_color(screen, light_grey);
+    host::flood_fill(screen, x1 + 1, y1 + 1, light_grey);
     draw_line(st, x2, y1, x2, y2, bottom_right);
     draw_line(st, x1, y2, x2, y2, bottom_right);
     draw_line(st, x1, y1, x2, y1, top_left);

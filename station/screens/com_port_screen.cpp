@@ -1,6 +1,7 @@
 // Choosing the interface's serial port, and the screen that reports a missing interface.
 #include "station/screens/com_port_screen.h"
 
+#include "host/colors.h"
 #include "host/cp437.h"
 #include "station/acquisition/live_display.h"
 #include "station/core/settings_file.h"
@@ -14,8 +15,7 @@
 namespace station {
 namespace {
 
-constexpr int black = 0;
-constexpr int red = 4;
+using namespace host::color;
 
 constexpr int uart_error_marker = 9999;
 constexpr std::array<std::string_view, 4> port_names{"COM1", "COM2", "COM3", "COM4"};

@@ -1,6 +1,7 @@
 // The first-use choice between French and English: two flags, two keys, or Quit.
 #include "station/screens/language_screen.h"
 
+#include "host/colors.h"
 #include "host/cp437.h"
 #include "station/screens/buttons.h"
 #include "station/screens/main_frame.h"
@@ -9,10 +10,7 @@
 namespace station {
 namespace {
 
-constexpr int black = 0;
-constexpr int blue = 1;
-constexpr int red = 4;
-constexpr int white = 15;
+using namespace host::color;
 
 void draw_french_flag(StationState& st) {
     draw_rectangle(st, 100, 200, 175, 240, black);

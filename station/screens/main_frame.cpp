@@ -1,6 +1,7 @@
 // The fixed layout of the station's screen, and the pictures later put back to restore it.
 #include "station/screens/main_frame.h"
 
+#include "host/colors.h"
 #include "station/screens/buttons.h"
 #include "station/screens/screen_services.h"
 
@@ -9,11 +10,7 @@
 namespace station {
 namespace {
 
-constexpr int black = 0;
-constexpr int blue = 1;
-constexpr int cyan = 3;
-constexpr int grey = 7;
-constexpr int white = 15;
+using namespace host::color;
 
 void double_border(StationState& st, int x1, int y1, int x2, int y2) {
     draw_rectangle(st, x1, y1, x2, y2, white);
@@ -62,7 +59,7 @@ void build_main_screen(StationState& st) {
 
     paint_block(st, 300, 110, 330, 130, white);
     pictures.value_patch = capture(st, 300, 120, 330, 130);
-    paint_block(st, 320, 240, 575, 345, grey);
+    paint_block(st, 320, 240, 575, 345, light_grey);
     pictures.text_patch = capture(st, 480, 321, 548, 345);
 
     draw_frame(st);
@@ -86,7 +83,7 @@ void build_main_screen(StationState& st) {
     draw_rectangle(st, 325, 120, 393, 238, black);
     draw_rectangle(st, 375, 120, 393, 238, black);
     pictures.threshold_control = capture(st, 325, 120, 393, 238);
-    paint_block(st, 323, 119, 400, 240, grey);
+    paint_block(st, 323, 119, 400, 240, light_grey);
 
     // The Delay/Count control stays on the screen.
     paint_block(st, 490, 120, 558, 184, white);
@@ -103,19 +100,19 @@ void build_main_screen(StationState& st) {
     pictures.check_box = capture(st, 324, 289, 336, 301);
     write_text(st, 345, 292, black, "RAW");
     pictures.raw_check_box = capture(st, 324, 289, 370, 301);
-    paint_block(st, 324, 289, 370, 301, grey);
+    paint_block(st, 324, 289, 370, 301, light_grey);
 }
 
 void draw_frame(StationState& st) {
     double_border(st, 28, 63, 610, 92);
-    filled_box(st, 30, 65, 608, 90, 31, 80, grey);
+    filled_box(st, 30, 65, 608, 90, 31, 80, light_grey);
     double_border(st, 28, 98, 610, 358);
     filled_box(st, 30, 100, 608, 356, 40, 110, cyan);
     double_border(st, 28, 98, 257, 358);
-    paint_block(st, 30, 370, 608, 470, grey);
+    paint_block(st, 30, 370, 608, 470, light_grey);
     double_border(st, 28, 368, 610, 472);
     draw_hour_axis(st);
-    paint_block(st, 320, 110, 575, 347, grey);
+    paint_block(st, 320, 110, 575, 347, light_grey);
     draw_rectangle(st, 29, 5, 609, 58, white);
     draw_rectangle(st, 28, 4, 610, 59, white);
     draw_quit_button(st, false);

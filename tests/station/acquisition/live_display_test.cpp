@@ -1,5 +1,6 @@
 #include "station/acquisition/live_display.h"
 
+#include "host/colors.h"
 #include "host/cp437.h"
 #include "station/screens/about_box.h"
 #include "station/screens/main_frame.h"
@@ -25,16 +26,7 @@ using screen_test::picture_mismatch;
 using screen_test::span_mismatch;
 using screen_test::text_mismatch;
 
-constexpr int black = 0;
-constexpr int blue = 1;
-constexpr int cyan = 3;
-constexpr int red = 4;
-constexpr int magenta = 5;
-constexpr int grey = 7;
-constexpr int light_blue = 9;
-constexpr int light_green = 10;
-constexpr int light_red = 12;
-constexpr int white = 15;
+using namespace host::color;
 
 struct Built : HeadlessStation {
     explicit Built(const char* language = "GB") {
@@ -238,13 +230,13 @@ TEST(CountsPanel, WritesTheFourCountersOverBlankedNumbers) {
         h.st->seconds_per_window = 0.05859375;
         station::draw_counts_panel(*h.st);
         const host::Screen& s = h.screen();
-        EXPECT_EQ(text_mismatch(s, 325, 270, black, host::cp437(c.line1), grey), "")
+        EXPECT_EQ(text_mismatch(s, 325, 270, black, host::cp437(c.line1), light_grey), "")
             << "case=" << c.language;
-        EXPECT_EQ(text_mismatch(s, 325, 285, black, host::cp437(c.line2), grey), "")
+        EXPECT_EQ(text_mismatch(s, 325, 285, black, host::cp437(c.line2), light_grey), "")
             << "case=" << c.language;
-        EXPECT_EQ(text_mismatch(s, 325, 300, black, host::cp437(c.line3), grey), "")
+        EXPECT_EQ(text_mismatch(s, 325, 300, black, host::cp437(c.line3), light_grey), "")
             << "case=" << c.language;
-        EXPECT_EQ(text_mismatch(s, 325, 315, black, host::cp437(c.line4), grey), "")
+        EXPECT_EQ(text_mismatch(s, 325, 315, black, host::cp437(c.line4), light_grey), "")
             << "case=" << c.language;
     }
 }
@@ -260,10 +252,10 @@ TEST(Flux, IsRedrawnUnlessTheAboutBoxIsOpen) {
         EXPECT_EQ(text_mismatch(s, 325, 330, blue, "Flux: "), "") << "case=" << about;
         if (about) {
             EXPECT_EQ(h.pixel(400, 325), white);
-            EXPECT_EQ(span_mismatch(s, 373, 330, 400, 337, grey), "");
+            EXPECT_EQ(span_mismatch(s, 373, 330, 400, 337, light_grey), "");
         } else {
-            EXPECT_EQ(h.pixel(400, 325), grey);
-            EXPECT_EQ(text_mismatch(s, 370, 330, blue, "131", grey), "");
+            EXPECT_EQ(h.pixel(400, 325), light_grey);
+            EXPECT_EQ(text_mismatch(s, 370, 330, blue, "131", light_grey), "");
         }
         EXPECT_EQ(s.color, light_green);
     }
@@ -277,11 +269,11 @@ TEST(CheckBoxes, ArePutBackWithTheirMarks) {
         station::draw_csa_box(*h.st);
         station::draw_raw_box(*h.st);
         const host::Screen& s = h.screen();
-        EXPECT_EQ(text_mismatch(s, 510, 203, black, "CSA", grey), "");
+        EXPECT_EQ(text_mismatch(s, 510, 203, black, "CSA", light_grey), "");
         if (on) {
             EXPECT_EQ(text_mismatch(s, 493, 203, black, "X"), "");
             EXPECT_EQ(text_mismatch(s, 493, 231, black, "X"), "");
-            EXPECT_EQ(h.pixel(490, 200), grey);
+            EXPECT_EQ(h.pixel(490, 200), light_grey);
             EXPECT_EQ(h.pixel(491, 201), black);
             EXPECT_EQ(h.pixel(492, 202), white);
         } else {
@@ -306,9 +298,9 @@ TEST(KeyHints, AppearInRedAndVanishInGrey) {
         EXPECT_EQ(text_mismatch(h.screen(), hint.x, hint.y, red, hint.text), "")
             << "case=" << hint.text;
     }
-    station::draw_key_hints(*h.st, grey);
+    station::draw_key_hints(*h.st, light_grey);
     for (const Hint& hint : hints) {
-        EXPECT_EQ(text_mismatch(h.screen(), hint.x, hint.y, grey, hint.text, grey), "")
+        EXPECT_EQ(text_mismatch(h.screen(), hint.x, hint.y, light_grey, hint.text, light_grey), "")
             << "case=" << hint.text;
     }
 }
@@ -342,24 +334,24 @@ TEST(RunningScreen, ShowsControlsStatusAndTheScanTimeState) {
         const host::Screen& s = h.screen();
         EXPECT_EQ(text_mismatch(s, 490, 48, white, "Help KEYS:<F1>", blue), "")
             << "case=" << c.name;
-        EXPECT_EQ(span_mismatch(s, 66, 88, 606, 90, grey), "") << "case=" << c.name;
+        EXPECT_EQ(span_mismatch(s, 66, 88, 606, 90, light_grey), "") << "case=" << c.name;
         EXPECT_EQ(h.pixel(325, 120), black) << "case=" << c.name;
         EXPECT_EQ(h.pixel(400, 120), black) << "case=" << c.name;
         EXPECT_EQ(text_mismatch(s, 340, 176, blue, "70", white), "") << "case=" << c.name;
-        EXPECT_EQ(text_mismatch(s, 510, 203, black, "CSA", grey), "") << "case=" << c.name;
-        EXPECT_EQ(text_mismatch(s, 511, 231, black, "RAW", grey), "") << "case=" << c.name;
-        EXPECT_EQ(text_mismatch(s, 325, 330, black, "Flux: ", grey), "") << "case=" << c.name;
+        EXPECT_EQ(text_mismatch(s, 510, 203, black, "CSA", light_grey), "") << "case=" << c.name;
+        EXPECT_EQ(text_mismatch(s, 511, 231, black, "RAW", light_grey), "") << "case=" << c.name;
+        EXPECT_EQ(text_mismatch(s, 325, 330, black, "Flux: ", light_grey), "") << "case=" << c.name;
         const bool fr = std::string(c.language) == "FR";
-        EXPECT_EQ(text_mismatch(s, 34, 75, black, fr ? "ETAT  :" : "STATUS :", grey), "")
+        EXPECT_EQ(text_mismatch(s, 34, 75, black, fr ? "ETAT  :" : "STATUS :", light_grey), "")
             << "case=" << c.name;
-        EXPECT_EQ(text_mismatch(s, 110, 75, black, c.status, grey), "") << "case=" << c.name;
+        EXPECT_EQ(text_mismatch(s, 110, 75, black, c.status, light_grey), "") << "case=" << c.name;
         EXPECT_EQ(text_mismatch(s, c.notice_x, 120, white, c.notice, black), "")
             << "case=" << c.name;
         if (c.record_raw && c.scan_time_known) {
             EXPECT_EQ(text_mismatch(s, 493, 231, black, "X"), "") << "case=" << c.name;
         }
         const std::string scan = fr ? host::cp437("Durée du Balayage : 15s") : "Scan Time : 15s";
-        EXPECT_EQ(text_mismatch(s, 325, 250, black, scan, grey) == "", c.scan_time_known)
+        EXPECT_EQ(text_mismatch(s, 325, 250, black, scan, light_grey) == "", c.scan_time_known)
             << "case=" << c.name;
     }
 }
@@ -380,20 +372,22 @@ TEST(PanelRepaintAtHourZero, RebuildsTheControlPanelOnAClearedMainPanel) {
         EXPECT_EQ(span_mismatch(s, 32, 100, 318, 356, cyan), "") << "case=" << known;
         EXPECT_EQ(span_mismatch(s, 30, 157, 31, 157, magenta), "") << "case=" << known;
         EXPECT_EQ(span_mismatch(s, 319, 109, 576, 109, white), "") << "case=" << known;
-        EXPECT_EQ(span_mismatch(s, 320, 340, 575, 346, grey), "") << "case=" << known;
+        EXPECT_EQ(span_mismatch(s, 320, 340, 575, 346, light_grey), "") << "case=" << known;
         EXPECT_EQ(text_mismatch(s, 493, 203, black, "X"), "") << "case=" << known;
-        EXPECT_EQ(text_mismatch(s, 325, 330, black, "Flux: ", grey), "") << "case=" << known;
-        EXPECT_EQ(
-            text_mismatch(s, 325, 270, black, host::cp437("Echo(s) détecté(s) Heure: 4"), grey), "")
-            << "case=" << known;
-        EXPECT_EQ(text_mismatch(s, 325, 250, black, host::cp437("Durée du Balayage : 15s"), grey),
+        EXPECT_EQ(text_mismatch(s, 325, 330, black, "Flux: ", light_grey), "") << "case=" << known;
+        EXPECT_EQ(text_mismatch(s, 325, 270, black, host::cp437("Echo(s) détecté(s) Heure: 4"),
+                                light_grey),
                   "")
+            << "case=" << known;
+        EXPECT_EQ(
+            text_mismatch(s, 325, 250, black, host::cp437("Durée du Balayage : 15s"), light_grey),
+            "")
             << "case=" << known;
         EXPECT_EQ(text_mismatch(s, 415, 176, blue, "70", white), "") << "case=" << known;
         if (known) {
             EXPECT_EQ(text_mismatch(s, 495, 140, blue, "0.59s"), "");
         } else {
-            EXPECT_EQ(span_mismatch(s, 490, 120, 575, 186, grey), "");
+            EXPECT_EQ(span_mismatch(s, 490, 120, 575, 186, light_grey), "");
         }
         EXPECT_EQ(s.color, blue);
     }
@@ -412,11 +406,11 @@ TEST(PanelRedrawAfterAbout, RemovesTheBoxAndRestoresEveryControl) {
     station::show_about(*h.st, "GB");
     station::redraw_panel_after_about(*h.st);
     const host::Screen& s = h.screen();
-    EXPECT_EQ(text_mismatch(s, 370, 330, blue, "128", grey), "");
+    EXPECT_EQ(text_mismatch(s, 370, 330, blue, "128", light_grey), "");
     EXPECT_EQ(text_mismatch(s, 325, 330, black, "Flux: "), "");
-    EXPECT_EQ(text_mismatch(s, 325, 250, black, "Scan Time : 15s", grey), "");
-    EXPECT_EQ(text_mismatch(s, 325, 270, black, "Detected Echoe(s) Hour: 4", grey), "");
-    EXPECT_EQ(text_mismatch(s, 325, 300, black, "Detected Echoe(s) 10 MN: 0", grey), "");
+    EXPECT_EQ(text_mismatch(s, 325, 250, black, "Scan Time : 15s", light_grey), "");
+    EXPECT_EQ(text_mismatch(s, 325, 270, black, "Detected Echoe(s) Hour: 4", light_grey), "");
+    EXPECT_EQ(text_mismatch(s, 325, 300, black, "Detected Echoe(s) 10 MN: 0", light_grey), "");
     EXPECT_EQ(text_mismatch(s, 493, 231, black, "X"), "");
     EXPECT_EQ(text_mismatch(s, 500, 172, blue, "6144/h"), "");
     EXPECT_EQ(text_mismatch(s, 340, 176, blue, "70", white), "");

@@ -1,5 +1,6 @@
 #include "station/screens/about_box.h"
 
+#include "host/colors.h"
 #include "host/cp437.h"
 #include "station/screens/main_frame.h"
 #include "tests/station/screens/screen_fixture.h"
@@ -14,11 +15,7 @@ namespace {
 using screen_test::HeadlessStation;
 using screen_test::text_mismatch;
 
-constexpr int black = 0;
-constexpr int magenta = 5;
-constexpr int brown = 6;
-constexpr int grey = 7;
-constexpr int yellow = 14;
+using namespace host::color;
 
 struct Built : HeadlessStation {
     Built() {
@@ -60,14 +57,15 @@ TEST(AboutBox, WritesItsFixedTextsInTheLanguageGiven) {
         Built h;
         station::show_about(*h.st, c.language);
         for (const Line& l : *c.lines) {
-            EXPECT_EQ(text_mismatch(h.screen(), l.x, l.y, l.color, host::cp437(l.text), grey), "")
+            EXPECT_EQ(text_mismatch(h.screen(), l.x, l.y, l.color, host::cp437(l.text), light_grey),
+                      "")
                 << "case=" << c.language << " " << l.text;
         }
         // The credit, the six tester lines ("name" filled to 19, "->", region) and the address.
         for (const int y : {150, 310}) {
             bool ink = false;
             for (int x = 324; x < 574; ++x) {
-                ink |= h.pixel(x, y + 3) != grey;
+                ink |= h.pixel(x, y + 3) != light_grey;
             }
             EXPECT_TRUE(ink) << "case=" << c.language << " line at " << y;
         }

@@ -1,5 +1,6 @@
 #include "station/screens/buttons.h"
 
+#include "host/colors.h"
 #include "tests/station/screens/screen_fixture.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +15,7 @@ using screen_test::HeadlessStation;
 using screen_test::picture_pixel;
 using screen_test::text_mismatch;
 
-constexpr int black = 0;
-constexpr int red = 4;
-constexpr int grey = 7;
-constexpr int white = 15;
+using namespace host::color;
 
 TEST(ButtonImages, HaveGreyFacesOnePixelEdgesAndTheirGlyphs) {
     HeadlessStation h;
@@ -69,7 +67,7 @@ TEST(ButtonImages, HaveGreyFacesOnePixelEdgesAndTheirGlyphs) {
             for (int x = 1; x < r; ++x) {
                 const bool is_ink = host::get_pixel(*glyph, x, y) == white;
                 ink += is_ink ? 1 : 0;
-                ASSERT_EQ(picture_pixel(p, x, y), is_ink ? black : grey)
+                ASSERT_EQ(picture_pixel(p, x, y), is_ink ? black : light_grey)
                     << "case=" << c.name << " at " << x << "," << y;
             }
         }
@@ -194,7 +192,7 @@ TEST(TitleBarButtons, PutTheirPictureAndLabelsInPlace) {
         const int bottom_right = c.pressed ? white : black;
         EXPECT_EQ(h.pixel(c.x, c.y), top_left) << "case=" << c.name;
         EXPECT_EQ(h.pixel(c.x + w - 1, c.y + 20), bottom_right) << "case=" << c.name;
-        EXPECT_EQ(h.pixel(c.x + 2, c.y + 18), grey) << "case=" << c.name;
+        EXPECT_EQ(h.pixel(c.x + 2, c.y + 18), light_grey) << "case=" << c.name;
         EXPECT_EQ(h.pixel(c.x + w, c.y + 21), 0) << "case=" << c.name << " beyond the picture";
         for (const Label& l : c.labels) {
             EXPECT_EQ(text_mismatch(h.screen(), l.x, l.y, l.color, l.text), "")

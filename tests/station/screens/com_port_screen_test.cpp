@@ -1,5 +1,6 @@
 #include "station/screens/com_port_screen.h"
 
+#include "host/colors.h"
 #include "host/cp437.h"
 #include "host/script.h"
 #include "station/acquisition/live_display.h"
@@ -20,11 +21,7 @@ using screen_test::HeadlessStation;
 using screen_test::span_mismatch;
 using screen_test::text_mismatch;
 
-constexpr int black = 0;
-constexpr int cyan = 3;
-constexpr int red = 4;
-constexpr int grey = 7;
-constexpr int white = 15;
+using namespace host::color;
 
 struct Built : HeadlessStation {
     explicit Built(const char* language = "GB") {
@@ -175,7 +172,8 @@ TEST(SelectComPort, WelcomesOnFirstUseInEitherLanguage) {
             EXPECT_EQ(text_mismatch(h.screen(), x + 6, 256, white, "Com"), "");
             EXPECT_EQ(text_mismatch(h.screen(), x + 30, 256, red, std::to_string(port)), "");
         }
-        EXPECT_EQ(span_mismatch(h.screen(), 110, 65, 608, 85, grey), "") << "case=" << c.language;
+        EXPECT_EQ(span_mismatch(h.screen(), 110, 65, 608, 85, light_grey), "")
+            << "case=" << c.language;
         EXPECT_EQ(h.st->sampling_adjustment, 0);
     }
 }
@@ -188,7 +186,7 @@ TEST(SelectComPort, AsksForThePortInTheStatusStrip) {
         const std::string header = std::string(language) == "FR"
                                        ? host::cp437("Sélection du Port COM ?")
                                        : host::cp437("Select COM port ?");
-        EXPECT_EQ(text_mismatch(h.screen(), 110, 75, black, header, grey), "") << language;
+        EXPECT_EQ(text_mismatch(h.screen(), 110, 75, black, header, light_grey), "") << language;
         EXPECT_EQ(text_mismatch(h.screen(), 180, 26, red, "Q"), "") << "Quit pressed";
     }
 }
@@ -233,7 +231,8 @@ TEST(InterfaceError, ShowsTheCausesAndTheNextPortScreenKeepsThem) {
         EXPECT_EQ(h.platform->pointer.state.x, 320);
         EXPECT_EQ(h.platform->pointer.state.y, 300);
         EXPECT_EQ(h.pixel(415, 20), white) << "Com released";
-        EXPECT_EQ(span_mismatch(h.screen(), 110, 65, 608, 85, grey), "") << "case=" << c.language;
+        EXPECT_EQ(span_mismatch(h.screen(), 110, 65, 608, 85, light_grey), "")
+            << "case=" << c.language;
 
         // The restart's acquisition initialisation writes the recording line meanwhile.
         station::draw_recording_status(*h.st);
@@ -241,7 +240,7 @@ TEST(InterfaceError, ShowsTheCausesAndTheNextPortScreenKeepsThem) {
         station::select_com_port(*h.st);
         // The status strip says only the error; the panel still shows the causes.
         EXPECT_EQ(text_mismatch(h.screen(), 110, 75, black,
-                                std::string(c.status) + "                    ", grey),
+                                std::string(c.status) + "                    ", light_grey),
                   "")
             << "case=" << c.language;
         for (const Line& l : c.red_lines) {

@@ -1,5 +1,6 @@
 #include "station/screens/language_screen.h"
 
+#include "host/colors.h"
 #include "host/cp437.h"
 #include "station/screens/main_frame.h"
 #include "tests/station/screens/screen_fixture.h"
@@ -15,11 +16,7 @@ using screen_test::HeadlessStation;
 using screen_test::span_mismatch;
 using screen_test::text_mismatch;
 
-constexpr int black = 0;
-constexpr int blue = 1;
-constexpr int cyan = 3;
-constexpr int red = 4;
-constexpr int white = 15;
+using namespace host::color;
 
 struct Built : HeadlessStation {
     Built() {

@@ -1,5 +1,6 @@
 #include "station/screens/main_frame.h"
 
+#include "host/colors.h"
 #include "tests/station/screens/screen_fixture.h"
 
 #include <gtest/gtest.h>
@@ -14,12 +15,7 @@ using screen_test::picture_pixel;
 using screen_test::span_mismatch;
 using screen_test::text_mismatch;
 
-constexpr int black = 0;
-constexpr int blue = 1;
-constexpr int cyan = 3;
-constexpr int red = 4;
-constexpr int grey = 7;
-constexpr int white = 15;
+using namespace host::color;
 
 struct Built : HeadlessStation {
     Built() {
@@ -46,7 +42,7 @@ TEST(MainScreen, PaintsEveryRegionAndBorder) {
         {"title bar outer border right", 610, 4, 610, 59, white},
         {"title bar inside", 30, 6, 170, 19, blue},
         {"status bar borders", 28, 63, 610, 64, white},
-        {"status bar", 30, 65, 608, 74, grey},
+        {"status bar", 30, 65, 608, 74, light_grey},
         {"status bar bottom border", 28, 91, 610, 92, white},
         {"main panel top border", 28, 98, 610, 99, white},
         {"graph left border", 28, 100, 29, 356, white},
@@ -57,19 +53,19 @@ TEST(MainScreen, PaintsEveryRegionAndBorder) {
         {"control panel border left", 319, 109, 319, 347, white},
         {"control panel border top", 319, 109, 576, 109, white},
         {"control panel border right", 576, 109, 576, 347, white},
-        {"control panel above the Delay control", 320, 110, 575, 119, grey},
-        {"no threshold controls yet", 320, 120, 489, 346, grey},
-        {"no check boxes yet", 490, 187, 575, 346, grey},
+        {"control panel above the Delay control", 320, 110, 575, 119, light_grey},
+        {"no threshold controls yet", 320, 120, 489, 346, light_grey},
+        {"no check boxes yet", 490, 187, 575, 346, light_grey},
         {"main panel bottom border", 28, 357, 610, 358, white},
         {"chart area border", 28, 368, 610, 369, white},
-        {"chart area", 30, 370, 608, 404, grey},
+        {"chart area", 30, 370, 608, 404, light_grey},
         {"chart area bottom border", 28, 471, 610, 472, white},
         {"hour 00 axis", 35, 455, 53, 455, white},
-        {"gap between hours", 54, 455, 57, 455, grey},
+        {"gap between hours", 54, 455, 57, 455, light_grey},
         {"hour 23 axis", 564, 455, 582, 455, white},
         {"tick 405", 30, 405, 32, 405, blue},
         {"tick 455", 30, 455, 32, 455, blue},
-        {"beside the tick", 33, 405, 34, 405, grey},
+        {"beside the tick", 33, 405, 34, 405, light_grey},
         {"Delay control outline", 490, 120, 558, 120, black},
         {"Delay control face", 491, 121, 539, 183, white},
     };
@@ -85,10 +81,10 @@ TEST(MainScreen, WritesTheTitleTheHoursAndTheButtons) {
     for (int hour = 0; hour < 24; ++hour) {
         char digits[3] = {};
         std::snprintf(digits, sizeof digits, "%02d", hour);
-        EXPECT_EQ(text_mismatch(h.screen(), 37 + 23 * hour, 458, blue, digits, grey), "")
+        EXPECT_EQ(text_mismatch(h.screen(), 37 + 23 * hour, 458, blue, digits, light_grey), "")
             << "case=" << hour;
     }
-    EXPECT_EQ(text_mismatch(h.screen(), 585, 458, blue, "(h)", grey), "");
+    EXPECT_EQ(text_mismatch(h.screen(), 585, 458, blue, "(h)", light_grey), "");
     const station::ButtonImages& b = h.st->buttons;
     struct Button {
         const char* name;
@@ -149,7 +145,7 @@ TEST(MainScreen, CapturesItsPictures) {
         return true;
     };
     EXPECT_TRUE(plain(p.value_patch, white));
-    EXPECT_TRUE(plain(p.text_patch, grey));
+    EXPECT_TRUE(plain(p.text_patch, light_grey));
     EXPECT_TRUE(plain(p.graph_blank, black));
 
     // Threshold control: outlined white box, arrow column on its right.
@@ -178,11 +174,11 @@ TEST(MainScreen, CapturesItsPictures) {
     EXPECT_EQ(picture_pixel(dc, 20, 40), white);
     EXPECT_EQ(picture_pixel(dc, 50, 34), black) << "bottom of the arrow column";
     for (int y = 0; y < 67; ++y) {
-        EXPECT_EQ(picture_pixel(dc, 69, y), grey) << "column beyond at " << y;
+        EXPECT_EQ(picture_pixel(dc, 69, y), light_grey) << "column beyond at " << y;
     }
     for (int x = 0; x < 70; ++x) {
-        EXPECT_EQ(picture_pixel(dc, x, 65), grey) << "rows beyond at " << x;
-        EXPECT_EQ(picture_pixel(dc, x, 66), grey) << "rows beyond at " << x;
+        EXPECT_EQ(picture_pixel(dc, x, 65), light_grey) << "rows beyond at " << x;
+        EXPECT_EQ(picture_pixel(dc, x, 66), light_grey) << "rows beyond at " << x;
     }
     for (int y = 1; y < 16; ++y) {
         for (int x = 51; x < 68; ++x) {
@@ -194,8 +190,8 @@ TEST(MainScreen, CapturesItsPictures) {
     // Check boxes: a grey ring, a black outline, a white inside, and "RAW" for the second.
     const host::Image& cb = p.check_box;
     for (int i = 0; i < 13; ++i) {
-        EXPECT_EQ(picture_pixel(cb, i, 0), grey);
-        EXPECT_EQ(picture_pixel(cb, 12, i), grey);
+        EXPECT_EQ(picture_pixel(cb, i, 0), light_grey);
+        EXPECT_EQ(picture_pixel(cb, 12, i), light_grey);
     }
     EXPECT_EQ(picture_pixel(cb, 1, 1), black);
     EXPECT_EQ(picture_pixel(cb, 11, 11), black);
@@ -217,7 +213,7 @@ TEST(MainScreen, CapturesItsPictures) {
     for (int y = 0; y < 13; ++y) {
         for (int x = 13; x < 47; ++x) {
             const bool ink = host::get_pixel(*raw_text, x, y) == white;
-            ASSERT_EQ(picture_pixel(rb, x, y), ink ? black : grey) << x << "," << y;
+            ASSERT_EQ(picture_pixel(rb, x, y), ink ? black : light_grey) << x << "," << y;
         }
     }
 }
