@@ -107,7 +107,11 @@ std::optional<std::string> read_console_answer(host::TextConsole& console) {
             return std::nullopt;
         }
         if (*key == 0) {
-            host::read_console_key(console); // an extended key's scan code: no editing key here
+            // An extended key's scan code is no editing key here. A lone NUL byte has none,
+            // so the RETURN behind it still ends the line.
+            if (host::read_console_key(console) == enter) {
+                break;
+            }
             continue;
         }
         if (*key == backspace) {

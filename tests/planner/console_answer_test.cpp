@@ -23,11 +23,12 @@ TEST(ConsoleAnswer, LinesFromAFile) {
         {"AB\bC\n\x04Q\n", {"AC", "Q", nullptr}}, // Ctrl+D in a file is no end of input
         {"\x1b[2J\x01x\tz\n", {"[2Jx\tz", nullptr}},
         {"last line without its end", {"last line without its end", nullptr}},
+        {std::string("A\0HB\0\nC\n", 8), {"AB", "C", nullptr}}, // 0 H: the Up key
     };
     for (const Case& c : cases) {
         std::FILE* in = std::tmpfile();
         std::FILE* out = std::tmpfile();
-        std::fputs(c.typed.c_str(), in);
+        std::fwrite(c.typed.data(), 1, c.typed.size(), in);
         std::rewind(in);
         host::TextConsole console;
         console.in = in;
