@@ -21,23 +21,19 @@
 
 namespace {
 
-using screen_test::HeadlessStation;
 using screen_test::picture_mismatch;
 using screen_test::span_mismatch;
 using screen_test::text_mismatch;
 
 using namespace host::color;
 
-struct Built : HeadlessStation {
+struct Built : screen_test::BuiltScreen {
     explicit Built(const char* language = "GB") {
-        host::clear_device(screen());
-        station::fill_background(*st);
-        station::build_main_screen(*st);
-        st->language = language;
-        st->baseline = 127;
-        st->flux_text = "127";
-        st->high_threshold = 70;
-        st->low_threshold = 70;
+        st.language = language;
+        st.baseline = 127;
+        st.flux_text = "127";
+        st.high_threshold = 70;
+        st.low_threshold = 70;
     }
 };
 
@@ -63,12 +59,12 @@ TEST(ThresholdLines, FollowTheModeAndStayOnTheGraph) {
     };
     for (const Case& c : cases) {
         Built h;
-        h.st->csa_mode = c.csa;
-        h.st->baseline = c.baseline;
-        h.st->high_threshold = c.high;
-        h.st->low_threshold = c.low;
-        h.st->sweep_pos = c.sweep_pos;
-        station::draw_threshold_lines(*h.st);
+        h.st.csa_mode = c.csa;
+        h.st.baseline = c.baseline;
+        h.st.high_threshold = c.high;
+        h.st.low_threshold = c.low;
+        h.st.sweep_pos = c.sweep_pos;
+        station::draw_threshold_lines(h.st);
         for (const int row : {c.high_row, c.low_row}) {
             if (row < 0) {
                 continue;
@@ -113,9 +109,9 @@ TEST(ThresholdControls, ShowLabelsValuesAndBarsInBothLanguages) {
     };
     for (const Case& c : cases) {
         Built h(c.language);
-        h.st->high_threshold = 120;
-        h.st->low_threshold = 7;
-        station::draw_threshold_controls(*h.st);
+        h.st.high_threshold = 120;
+        h.st.low_threshold = 7;
+        station::draw_threshold_controls(h.st);
         const host::Screen& s = h.screen();
         for (const int x : {325, 400}) {
             EXPECT_EQ(h.pixel(x, 120), black) << "case=" << c.language;
@@ -143,25 +139,25 @@ TEST(ThresholdControls, ShowLabelsValuesAndBarsInBothLanguages) {
 
 TEST(DelayMarker, DrawsAndErasesTheBracketAtTheGraphFoot) {
     Built h;
-    h.st->delay = 10;
-    station::draw_delay_marker(*h.st, light_red);
+    h.st.delay = 10;
+    station::draw_delay_marker(h.st, light_red);
     EXPECT_EQ(span_mismatch(h.screen(), 30, 351, 30, 353, light_red), "");
     EXPECT_EQ(span_mismatch(h.screen(), 30, 352, 40, 352, light_red), "");
     EXPECT_EQ(span_mismatch(h.screen(), 40, 351, 40, 353, light_red), "");
     EXPECT_EQ(h.pixel(41, 352), black);
     EXPECT_EQ(h.pixel(35, 351), black);
     EXPECT_EQ(h.pixel(35, 353), black);
-    station::draw_delay_marker(*h.st, black);
+    station::draw_delay_marker(h.st, black);
     EXPECT_EQ(span_mismatch(h.screen(), 30, 100, 285, 356, black), "");
 }
 
 TEST(TraceSegment, JoinsThePreviousPointToTheNewOne) {
     Built h;
-    h.st->prev_pos = 5;
-    h.st->prev_level = 50;
-    h.st->sweep_pos = 6;
-    h.st->level = 60;
-    station::draw_trace_segment(*h.st, light_green);
+    h.st.prev_pos = 5;
+    h.st.prev_level = 50;
+    h.st.sweep_pos = 6;
+    h.st.level = 60;
+    station::draw_trace_segment(h.st, light_green);
     EXPECT_EQ(h.pixel(35, 150), light_green);
     EXPECT_EQ(h.pixel(36, 160), light_green);
     EXPECT_EQ(h.pixel(37, 160), black);
@@ -186,9 +182,9 @@ TEST(DelayControl, ShowsDelayAndCountAndSavesTheSettings) {
     };
     for (const Case& c : cases) {
         Built h(c.language);
-        h.st->delay = c.delay;
-        h.st->seconds_per_window = c.seconds_per_window;
-        station::draw_delay_control(*h.st);
+        h.st.delay = c.delay;
+        h.st.seconds_per_window = c.seconds_per_window;
+        station::draw_delay_control(h.st);
         const host::Screen& s = h.screen();
         EXPECT_EQ(text_mismatch(s, 495, 125, black, host::cp437(c.delay_word), white), "")
             << "case=" << c.delay_text;
@@ -223,12 +219,12 @@ TEST(CountsPanel, WritesTheFourCountersOverBlankedNumbers) {
         for (const auto& [x, y] : {std::pair{520, 272}, {505, 290}, {530, 303}, {520, 318}}) {
             host::put_pixel(h.screen(), x, y, white); // old numbers
         }
-        h.st->hour_echo_count = 17;
-        h.st->hour_length_total = 100;
-        h.st->ten_minute_echo_count = 3;
-        h.st->ten_minute_length_total = 20;
-        h.st->seconds_per_window = 0.05859375;
-        station::draw_counts_panel(*h.st);
+        h.st.hour_echo_count = 17;
+        h.st.hour_length_total = 100;
+        h.st.ten_minute_echo_count = 3;
+        h.st.ten_minute_length_total = 20;
+        h.st.seconds_per_window = 0.05859375;
+        station::draw_counts_panel(h.st);
         const host::Screen& s = h.screen();
         EXPECT_EQ(text_mismatch(s, 325, 270, black, host::cp437(c.line1), light_grey), "")
             << "case=" << c.language;
@@ -244,10 +240,10 @@ TEST(CountsPanel, WritesTheFourCountersOverBlankedNumbers) {
 TEST(Flux, IsRedrawnUnlessTheAboutBoxIsOpen) {
     for (const bool about : {false, true}) {
         Built h;
-        h.st->about_shown = about;
-        h.st->flux_text = "131";
-        station::paint_block(*h.st, 400, 325, 401, 326, white); // an old value's pixels
-        station::show_flux(*h.st);
+        h.st.about_shown = about;
+        h.st.flux_text = "131";
+        station::paint_block(h.st, 400, 325, 401, 326, white); // an old value's pixels
+        station::show_flux(h.st);
         const host::Screen& s = h.screen();
         EXPECT_EQ(text_mismatch(s, 325, 330, blue, "Flux: "), "") << "case=" << about;
         if (about) {
@@ -264,10 +260,10 @@ TEST(Flux, IsRedrawnUnlessTheAboutBoxIsOpen) {
 TEST(CheckBoxes, ArePutBackWithTheirMarks) {
     for (const bool on : {false, true}) {
         Built h;
-        h.st->csa_mode = on;
-        h.st->record_raw = on;
-        station::draw_csa_box(*h.st);
-        station::draw_raw_box(*h.st);
+        h.st.csa_mode = on;
+        h.st.record_raw = on;
+        station::draw_csa_box(h.st);
+        station::draw_raw_box(h.st);
         const host::Screen& s = h.screen();
         EXPECT_EQ(text_mismatch(s, 510, 203, black, "CSA", light_grey), "");
         if (on) {
@@ -277,8 +273,8 @@ TEST(CheckBoxes, ArePutBackWithTheirMarks) {
             EXPECT_EQ(h.pixel(491, 201), black);
             EXPECT_EQ(h.pixel(492, 202), white);
         } else {
-            EXPECT_EQ(picture_mismatch(s, 490, 200, h.st->pictures.check_box), "");
-            EXPECT_EQ(picture_mismatch(s, 490, 228, h.st->pictures.raw_check_box), "");
+            EXPECT_EQ(picture_mismatch(s, 490, 200, h.st.pictures.check_box), "");
+            EXPECT_EQ(picture_mismatch(s, 490, 228, h.st.pictures.raw_check_box), "");
         }
     }
 }
@@ -293,12 +289,12 @@ TEST(KeyHints, AppearInRedAndVanishInGrey) {
     const Hint hints[] = {{377, 111, "F2"},    {377, 241, "F3"},   {450, 111, "F9"},
                           {450, 241, "F10"},   {560, 121, "F5"},   {560, 141, "F8"},
                           {510, 220, "ALT+W"}, {510, 190, "ALT+A"}};
-    station::draw_key_hints(*h.st, red);
+    station::draw_key_hints(h.st, red);
     for (const Hint& hint : hints) {
         EXPECT_EQ(text_mismatch(h.screen(), hint.x, hint.y, red, hint.text), "")
             << "case=" << hint.text;
     }
-    station::draw_key_hints(*h.st, light_grey);
+    station::draw_key_hints(h.st, light_grey);
     for (const Hint& hint : hints) {
         EXPECT_EQ(text_mismatch(h.screen(), hint.x, hint.y, light_grey, hint.text, light_grey), "")
             << "case=" << hint.text;
@@ -326,11 +322,11 @@ TEST(RunningScreen, ShowsControlsStatusAndTheScanTimeState) {
     };
     for (const Case& c : cases) {
         Built h(c.language);
-        h.st->scan_time_known = c.scan_time_known;
-        h.st->scan_time = 15;
-        h.st->record_raw = c.record_raw;
-        h.st->raw_file_name = "03010112.RAW";
-        station::draw_running_screen(*h.st);
+        h.st.scan_time_known = c.scan_time_known;
+        h.st.scan_time = 15;
+        h.st.record_raw = c.record_raw;
+        h.st.raw_file_name = "03010112.RAW";
+        station::draw_running_screen(h.st);
         const host::Screen& s = h.screen();
         EXPECT_EQ(text_mismatch(s, 490, 48, white, "Help KEYS:<F1>", blue), "")
             << "case=" << c.name;
@@ -359,14 +355,14 @@ TEST(RunningScreen, ShowsControlsStatusAndTheScanTimeState) {
 TEST(PanelRepaintAtHourZero, RebuildsTheControlPanelOnAClearedMainPanel) {
     for (const bool known : {false, true}) {
         Built h("FR");
-        h.st->scan_time_known = known;
-        h.st->scan_time = 15;
-        h.st->seconds_per_window = 0.05859375;
-        h.st->delay = 10;
-        h.st->hour_echo_count = 4;
-        h.st->csa_mode = true;
-        station::draw_running_screen(*h.st);
-        station::repaint_panel_at_hour_zero(*h.st);
+        h.st.scan_time_known = known;
+        h.st.scan_time = 15;
+        h.st.seconds_per_window = 0.05859375;
+        h.st.delay = 10;
+        h.st.hour_echo_count = 4;
+        h.st.csa_mode = true;
+        station::draw_running_screen(h.st);
+        station::repaint_panel_at_hour_zero(h.st);
         const host::Screen& s = h.screen();
         // The graph is cyan but for the CSA points at the sweep's start.
         EXPECT_EQ(span_mismatch(s, 32, 100, 318, 356, cyan), "") << "case=" << known;
@@ -395,16 +391,16 @@ TEST(PanelRepaintAtHourZero, RebuildsTheControlPanelOnAClearedMainPanel) {
 
 TEST(PanelRedrawAfterAbout, RemovesTheBoxAndRestoresEveryControl) {
     Built h;
-    h.st->scan_time_known = true;
-    h.st->scan_time = 15;
-    h.st->seconds_per_window = 0.05859375;
-    h.st->delay = 10;
-    h.st->hour_echo_count = 4;
-    h.st->record_raw = true;
-    h.st->flux_text = "128";
-    h.st->hour_counts.fill(-1);
-    station::show_about(*h.st, "GB");
-    station::redraw_panel_after_about(*h.st);
+    h.st.scan_time_known = true;
+    h.st.scan_time = 15;
+    h.st.seconds_per_window = 0.05859375;
+    h.st.delay = 10;
+    h.st.hour_echo_count = 4;
+    h.st.record_raw = true;
+    h.st.flux_text = "128";
+    h.st.hour_counts.fill(-1);
+    station::show_about(h.st, "GB");
+    station::redraw_panel_after_about(h.st);
     const host::Screen& s = h.screen();
     EXPECT_EQ(text_mismatch(s, 370, 330, blue, "128", light_grey), "");
     EXPECT_EQ(text_mismatch(s, 325, 330, black, "Flux: "), "");
@@ -465,31 +461,31 @@ TEST(ThresholdStep, ChangesTheValueRedrawsAndSaves) {
     };
     for (const Case& c : cases) {
         Built h;
-        h.st->csa_mode = c.csa;
-        h.st->baseline = c.baseline;
-        h.st->high_threshold = 60;
-        h.st->low_threshold = 60;
-        (c.which == Threshold::high ? h.st->high_threshold : h.st->low_threshold) = c.start;
-        station::draw_threshold_controls(*h.st);
-        station::paint_block(*h.st, 30, 100, 285, 356, black);
+        h.st.csa_mode = c.csa;
+        h.st.baseline = c.baseline;
+        h.st.high_threshold = 60;
+        h.st.low_threshold = 60;
+        (c.which == Threshold::high ? h.st.high_threshold : h.st.low_threshold) = c.start;
+        station::draw_threshold_controls(h.st);
+        station::paint_block(h.st, 30, 100, 285, 356, black);
         if (c.old_row >= 0) {
-            station::paint_block(*h.st, 30, c.old_row, 285, c.old_row, magenta);
+            station::paint_block(h.st, 30, c.old_row, 285, c.old_row, magenta);
         }
-        h.st->pointer.buttons = 1;
-        h.st->last_key = 60;
-        h.platform->pointer.visible_counter = 0;
-        const long tones = h.platform->speaker.tones_started;
-        const std::int64_t before_us = host::monotonic_us(*h.platform);
+        h.st.pointer.buttons = 1;
+        h.st.last_key = 60;
+        h.platform.pointer.visible_counter = 0;
+        const long tones = h.platform.speaker.tones_started;
+        const std::int64_t before_us = host::monotonic_us(h.platform);
 
-        station::step_threshold(*h.st, c.which, c.up);
+        station::step_threshold(h.st, c.which, c.up);
 
         const bool high = c.which == Threshold::high;
-        EXPECT_EQ(high ? h.st->high_threshold : h.st->low_threshold, c.value) << "case=" << c.name;
-        EXPECT_EQ(h.platform->speaker.tones_started - tones, c.beeps) << "case=" << c.name;
-        EXPECT_GE(host::monotonic_us(*h.platform) - before_us, 100000) << "case=" << c.name;
-        EXPECT_EQ(h.st->pointer.buttons, 0) << "case=" << c.name;
-        EXPECT_EQ(h.st->last_key, 32) << "case=" << c.name;
-        EXPECT_EQ(h.platform->pointer.visible_counter, 0) << "case=" << c.name;
+        EXPECT_EQ(high ? h.st.high_threshold : h.st.low_threshold, c.value) << "case=" << c.name;
+        EXPECT_EQ(h.platform.speaker.tones_started - tones, c.beeps) << "case=" << c.name;
+        EXPECT_GE(host::monotonic_us(h.platform) - before_us, 100000) << "case=" << c.name;
+        EXPECT_EQ(h.st.pointer.buttons, 0) << "case=" << c.name;
+        EXPECT_EQ(h.st.last_key, 32) << "case=" << c.name;
+        EXPECT_EQ(h.platform.pointer.visible_counter, 0) << "case=" << c.name;
         const host::Screen& s = h.screen();
         EXPECT_EQ(text_mismatch(s, c.text_x, c.text_y, blue, std::to_string(c.value), white), "")
             << "case=" << c.name;
@@ -503,7 +499,7 @@ TEST(ThresholdStep, ChangesTheValueRedrawsAndSaves) {
                 << "case=" << c.name;
         }
         const int arrow_x = high ? 375 : 450;
-        const host::Image& arrow = c.up ? h.st->buttons.inc_up : h.st->buttons.dec_up;
+        const host::Image& arrow = c.up ? h.st.buttons.inc_up : h.st.buttons.dec_up;
         EXPECT_EQ(picture_mismatch(s, arrow_x, c.up ? 120 : 220, arrow), "") << "case=" << c.name;
         if (c.old_row >= 0) {
             EXPECT_EQ(span_mismatch(s, 30, c.old_row, 285, c.old_row, black), "")
@@ -533,19 +529,19 @@ TEST(DelayStep, MovesTheMarkerRedrawsTheControlAndSaves) {
     const Case cases[] = {{true, 10, 11}, {false, 10, 9}, {true, 255, 255}, {false, 1, 1}};
     for (const Case& c : cases) {
         Built h;
-        h.st->delay = c.start;
-        h.st->seconds_per_window = 0.05859375;
-        station::draw_delay_marker(*h.st, light_red);
-        h.st->last_key = 63;
-        h.platform->pointer.visible_counter = 0;
-        const std::int64_t before_us = host::monotonic_us(*h.platform);
+        h.st.delay = c.start;
+        h.st.seconds_per_window = 0.05859375;
+        station::draw_delay_marker(h.st, light_red);
+        h.st.last_key = 63;
+        h.platform.pointer.visible_counter = 0;
+        const std::int64_t before_us = host::monotonic_us(h.platform);
 
-        station::step_delay(*h.st, c.up);
+        station::step_delay(h.st, c.up);
 
-        EXPECT_EQ(h.st->delay, c.delay) << "case=" << c.start << " " << c.up;
-        EXPECT_EQ(h.st->last_key, 32);
-        EXPECT_EQ(h.platform->pointer.visible_counter, 0);
-        EXPECT_GE(host::monotonic_us(*h.platform) - before_us, 100000);
+        EXPECT_EQ(h.st.delay, c.delay) << "case=" << c.start << " " << c.up;
+        EXPECT_EQ(h.st.last_key, 32);
+        EXPECT_EQ(h.platform.pointer.visible_counter, 0);
+        EXPECT_GE(host::monotonic_us(h.platform) - before_us, 100000);
         const host::Screen& s = h.screen();
         EXPECT_EQ(span_mismatch(s, 30, 352, 30 + c.delay, 352, light_red), "");
         EXPECT_EQ(span_mismatch(s, 30 + c.delay + 1, 351, 285, 353, black), "");
@@ -553,9 +549,9 @@ TEST(DelayStep, MovesTheMarkerRedrawsTheControlAndSaves) {
         std::snprintf(text, sizeof text, "%.2fs", c.delay * 0.05859375);
         EXPECT_EQ(text_mismatch(s, 495, 140, blue, text), "") << "case=" << c.start;
         if (c.up) {
-            EXPECT_EQ(picture_mismatch(s, 540, 120, h.st->buttons.inc_up), "");
+            EXPECT_EQ(picture_mismatch(s, 540, 120, h.st.buttons.inc_up), "");
         } else {
-            EXPECT_EQ(picture_mismatch(s, 540, 136, h.st->buttons.dec_up), "");
+            EXPECT_EQ(picture_mismatch(s, 540, 136, h.st.buttons.dec_up), "");
         }
         const std::vector<std::string> saved = settings_lines(h.drive.path);
         ASSERT_GE(saved.size(), 8u);

@@ -1,10 +1,10 @@
-// A station on a headless platform whose drive C: is a fresh temporary folder holding the
-// station's data folders, with the virtual clock set to a chosen civil time.
+// Records tests: a headless station (tests/station/headless_station.h) whose station folder
+// holds the data folders, its clock at 2003-01-05 12:00, and the checks they share.
 #pragma once
 
-#include "host/platform.h"
-#include "station/core/station_state.h"
+#include "host/screen.h"
 #include "tests/host/temp_folder.h"
+#include "tests/station/headless_station.h"
 
 #include <gtest/gtest.h>
 
@@ -13,30 +13,13 @@
 
 namespace records_test {
 
-struct RecordsFixture : ::testing::Test {
-    host_test::TempFolder drive;
-    host::Platform platform;
-    station::StationState st;
-
-    RecordsFixture() {
-        platform.drives.drive_c = drive.path;
+struct RecordsFixture : ::testing::Test, station_test::HeadlessStation {
+    RecordsFixture() : HeadlessStation("2003-01-05T12:00:00") {
         for (const char* folder : {"sta", "dat", "rmob"}) {
-            std::filesystem::create_directories(drive.path / "noctilv8" / "datas" / folder);
+            std::filesystem::create_directories(station_file("datas") / folder);
         }
-        st.platform = &platform;
-        host::open_graphics(platform.screen);
-        set_clock("2003-01-05T12:00:00");
     }
 
-    // YYYY-MM-DDTHH:MM:SS
-    void set_clock(std::string_view civil_time) {
-        host::start_virtual_clock(platform.clock, *host::parse_civil_time(civil_time), true);
-    }
-
-    // A file under the station folder, by its path there ("datas/sta/05012003.sta").
-    std::filesystem::path station_file(std::string_view relative) const {
-        return drive.path / "noctilv8" / relative;
-    }
     void write(std::string_view relative, std::string_view content) const {
         host_test::write_file(station_file(relative), content);
     }

@@ -12,18 +12,10 @@
 
 namespace {
 
-using screen_test::HeadlessStation;
+using screen_test::BuiltScreen;
 using screen_test::text_mismatch;
 
 using namespace host::color;
-
-struct Built : HeadlessStation {
-    Built() {
-        host::clear_device(screen());
-        station::fill_background(*st);
-        station::build_main_screen(*st);
-    }
-};
 
 struct Line {
     int x;
@@ -54,8 +46,8 @@ TEST(AboutBox, WritesItsFixedTextsInTheLanguageGiven) {
     };
     const Case cases[] = {{"FR", &french}, {"GB", &english}, {"}", &english}, {" ", &english}};
     for (const Case& c : cases) {
-        Built h;
-        station::show_about(*h.st, c.language);
+        BuiltScreen h;
+        station::show_about(h.st, c.language);
         for (const Line& l : *c.lines) {
             EXPECT_EQ(text_mismatch(h.screen(), l.x, l.y, l.color, host::cp437(l.text), light_grey),
                       "")
@@ -81,9 +73,9 @@ TEST(AboutBox, WritesItsFixedTextsInTheLanguageGiven) {
 
 TEST(AboutBox, LeavesTheRestOfTheControlPanelUntouched) {
     for (const char* language : {"FR", "GB"}) {
-        Built h;
+        BuiltScreen h;
         const auto before = h.screen().pixels;
-        station::show_about(*h.st, language);
+        station::show_about(h.st, language);
         const auto& after = h.screen().pixels;
         for (int y = 0; y < host::screen_height; ++y) {
             for (int x = 0; x < host::screen_width; ++x) {

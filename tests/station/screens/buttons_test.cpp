@@ -11,16 +11,16 @@
 
 namespace {
 
-using screen_test::HeadlessStation;
 using screen_test::picture_pixel;
 using screen_test::text_mismatch;
+using station_test::HeadlessStation;
 
 using namespace host::color;
 
 TEST(ButtonImages, HaveGreyFacesOnePixelEdgesAndTheirGlyphs) {
     HeadlessStation h;
-    station::create_button_images(*h.st);
-    const station::ButtonImages& b = h.st->buttons;
+    station::create_button_images(h.st);
+    const station::ButtonImages& b = h.st.buttons;
     struct Case {
         const char* name;
         const host::Image* picture;
@@ -184,9 +184,9 @@ std::vector<ButtonCase> title_bar_cases() {
 TEST(TitleBarButtons, PutTheirPictureAndLabelsInPlace) {
     for (const ButtonCase& c : title_bar_cases()) {
         HeadlessStation h;
-        station::create_button_images(*h.st);
+        station::create_button_images(h.st);
         host::clear_device(h.screen());
-        c.draw(*h.st);
+        c.draw(h.st);
         const int w = c.small ? 23 : 43;
         const int top_left = c.pressed ? black : white;
         const int bottom_right = c.pressed ? white : black;
@@ -205,15 +205,15 @@ TEST(TitleBarButtons, RedrawingEitherFormLeavesNoTraceOfTheOther) {
     HeadlessStation once;
     HeadlessStation twice;
     for (HeadlessStation* h : {&once, &twice}) {
-        station::create_button_images(*h->st);
+        station::create_button_images(h->st);
         host::clear_device(h->screen());
     }
-    station::draw_quit_button(*twice.st, true);
-    station::draw_quit_button(*twice.st, false);
-    station::draw_quit_button(*once.st, false);
-    station::draw_start_stop(*twice.st, station::StartStop::stopped);
-    station::draw_start_stop(*twice.st, station::StartStop::running);
-    station::draw_start_stop(*once.st, station::StartStop::running);
+    station::draw_quit_button(twice.st, true);
+    station::draw_quit_button(twice.st, false);
+    station::draw_quit_button(once.st, false);
+    station::draw_start_stop(twice.st, station::StartStop::stopped);
+    station::draw_start_stop(twice.st, station::StartStop::running);
+    station::draw_start_stop(once.st, station::StartStop::running);
     EXPECT_EQ(once.screen().pixels, twice.screen().pixels);
 }
 

@@ -17,25 +17,21 @@
 
 namespace {
 
-using screen_test::HeadlessStation;
 using screen_test::span_mismatch;
 using screen_test::text_mismatch;
 
 using namespace host::color;
 
-struct Built : HeadlessStation {
+struct Built : screen_test::BuiltScreen {
     explicit Built(const char* language = "GB") {
-        host::clear_device(screen());
-        station::fill_background(*st);
-        station::build_main_screen(*st);
-        st->language = language;
-        st->com_port_name = "*";
-        st->last_key = 32;
-        st->high_threshold = 50;
-        st->low_threshold = 40;
-        st->scan_time_known = true;
+        st.language = language;
+        st.com_port_name = "*";
+        st.last_key = 32;
+        st.high_threshold = 50;
+        st.low_threshold = 40;
+        st.scan_time_known = true;
     }
-    void keys(const std::vector<std::uint8_t>& bytes) { screen_test::push_keys(*platform, bytes); }
+    void keys(const std::vector<std::uint8_t>& bytes) { screen_test::push_keys(platform, bytes); }
 };
 
 TEST(SelectComPort, EndsAsEachKeySays) {
@@ -67,22 +63,22 @@ TEST(SelectComPort, EndsAsEachKeySays) {
     };
     for (const Case& c : cases) {
         Built h;
-        h.st->last_key = c.entry_key;
-        h.st->uart_base = c.entry_uart;
+        h.st.last_key = c.entry_key;
+        h.st.uart_base = c.entry_uart;
         h.keys(c.keys);
         h.keys({27}); // ends the screen should the case not
-        const long tones = h.platform->speaker.tones_started;
+        const long tones = h.platform.speaker.tones_started;
 
-        station::select_com_port(*h.st);
+        station::select_com_port(h.st);
 
-        EXPECT_EQ(h.st->com_port_name, c.com_port_name) << "case=" << c.name;
-        EXPECT_EQ(h.st->uart_base, c.uart_base) << "case=" << c.name;
-        EXPECT_EQ(h.st->language, c.language) << "case=" << c.name;
-        EXPECT_EQ(h.st->last_key, c.last_key) << "case=" << c.name;
-        EXPECT_EQ(h.platform->speaker.tones_started - tones, c.beeps) << "case=" << c.name;
-        EXPECT_EQ(h.st->high_threshold, 70) << "case=" << c.name;
-        EXPECT_EQ(h.st->low_threshold, 70) << "case=" << c.name;
-        EXPECT_FALSE(h.st->scan_time_known) << "case=" << c.name;
+        EXPECT_EQ(h.st.com_port_name, c.com_port_name) << "case=" << c.name;
+        EXPECT_EQ(h.st.uart_base, c.uart_base) << "case=" << c.name;
+        EXPECT_EQ(h.st.language, c.language) << "case=" << c.name;
+        EXPECT_EQ(h.st.last_key, c.last_key) << "case=" << c.name;
+        EXPECT_EQ(h.platform.speaker.tones_started - tones, c.beeps) << "case=" << c.name;
+        EXPECT_EQ(h.st.high_threshold, 70) << "case=" << c.name;
+        EXPECT_EQ(h.st.low_threshold, 70) << "case=" << c.name;
+        EXPECT_FALSE(h.st.scan_time_known) << "case=" << c.name;
         const bool chosen = std::string(c.com_port_name).starts_with("COM");
         EXPECT_EQ(h.pixel(415, 20), chosen ? white : black)
             << "case=" << c.name << ": Com stays pressed unless a port was chosen";
@@ -118,18 +114,18 @@ TEST(SelectComPort, EndsAsEachClickSays) {
     };
     for (const Case& c : cases) {
         Built h;
-        ASSERT_EQ(host::parse_script(std::string(c.script) + "\nkey Esc\n", h.platform->script), "")
+        ASSERT_EQ(host::parse_script(std::string(c.script) + "\nkey Esc\n", h.platform.script), "")
             << "case=" << c.name;
-        const long tones = h.platform->speaker.tones_started;
+        const long tones = h.platform.speaker.tones_started;
 
-        station::select_com_port(*h.st);
+        station::select_com_port(h.st);
 
-        EXPECT_EQ(h.st->com_port_name, c.com_port_name) << "case=" << c.name;
-        EXPECT_EQ(h.st->uart_base, c.uart_base) << "case=" << c.name;
-        EXPECT_EQ(h.st->language, c.language) << "case=" << c.name;
-        EXPECT_EQ(h.st->last_key, c.last_key) << "case=" << c.name;
-        EXPECT_EQ(h.platform->speaker.tones_started - tones, c.beeps) << "case=" << c.name;
-        EXPECT_EQ(h.st->pointer.buttons, 0) << "case=" << c.name;
+        EXPECT_EQ(h.st.com_port_name, c.com_port_name) << "case=" << c.name;
+        EXPECT_EQ(h.st.uart_base, c.uart_base) << "case=" << c.name;
+        EXPECT_EQ(h.st.language, c.language) << "case=" << c.name;
+        EXPECT_EQ(h.st.last_key, c.last_key) << "case=" << c.name;
+        EXPECT_EQ(h.platform.speaker.tones_started - tones, c.beeps) << "case=" << c.name;
+        EXPECT_EQ(h.st.pointer.buttons, 0) << "case=" << c.name;
     }
 }
 
@@ -160,7 +156,7 @@ TEST(SelectComPort, WelcomesOnFirstUseInEitherLanguage) {
     for (const Case& c : cases) {
         Built h(c.language);
         h.keys({'3'});
-        station::select_com_port(*h.st);
+        station::select_com_port(h.st);
         for (const Line& l : c.red_lines) {
             EXPECT_EQ(text_mismatch(h.screen(), l.x, l.y, red, host::cp437(l.text), cyan), "")
                 << "case=" << c.language << " " << l.text;
@@ -174,7 +170,7 @@ TEST(SelectComPort, WelcomesOnFirstUseInEitherLanguage) {
         }
         EXPECT_EQ(span_mismatch(h.screen(), 110, 65, 608, 85, light_grey), "")
             << "case=" << c.language;
-        EXPECT_EQ(h.st->sampling_adjustment, 0);
+        EXPECT_EQ(h.st.sampling_adjustment, 0);
     }
 }
 
@@ -182,7 +178,7 @@ TEST(SelectComPort, AsksForThePortInTheStatusStrip) {
     for (const char* language : {"FR", "GB"}) {
         Built h(language);
         h.keys({27});
-        station::select_com_port(*h.st);
+        station::select_com_port(h.st);
         const std::string header = std::string(language) == "FR"
                                        ? host::cp437("Sélection du Port COM ?")
                                        : host::cp437("Select COM port ?");
@@ -218,26 +214,26 @@ TEST(InterfaceError, ShowsTheCausesAndTheNextPortScreenKeepsThem) {
         Built h(c.language);
         const std::filesystem::path settings = h.drive.path / "noctilv8" / "nv8.CFG";
         std::ofstream(settings) << "COM2\r\n";
-        h.st->com_port_name = "COM2";
-        h.st->uart_base = 760;
+        h.st.com_port_name = "COM2";
+        h.st.uart_base = 760;
 
-        station::show_interface_error(*h.st);
+        station::show_interface_error(h.st);
 
-        EXPECT_EQ(h.st->com_port_name, "*") << "case=" << c.language;
-        EXPECT_EQ(h.st->uart_base, 9999) << "case=" << c.language;
-        EXPECT_EQ(h.st->sampling_adjustment, 0) << "case=" << c.language;
-        EXPECT_EQ(h.st->last_key, 33) << "case=" << c.language;
+        EXPECT_EQ(h.st.com_port_name, "*") << "case=" << c.language;
+        EXPECT_EQ(h.st.uart_base, 9999) << "case=" << c.language;
+        EXPECT_EQ(h.st.sampling_adjustment, 0) << "case=" << c.language;
+        EXPECT_EQ(h.st.last_key, 33) << "case=" << c.language;
         EXPECT_EQ(std::filesystem::file_size(settings), 0u) << "case=" << c.language;
-        EXPECT_EQ(h.platform->pointer.state.x, 320);
-        EXPECT_EQ(h.platform->pointer.state.y, 300);
+        EXPECT_EQ(h.platform.pointer.state.x, 320);
+        EXPECT_EQ(h.platform.pointer.state.y, 300);
         EXPECT_EQ(h.pixel(415, 20), white) << "Com released";
         EXPECT_EQ(span_mismatch(h.screen(), 110, 65, 608, 85, light_grey), "")
             << "case=" << c.language;
 
         // The restart's acquisition initialisation writes the recording line meanwhile.
-        station::draw_recording_status(*h.st);
+        station::draw_recording_status(h.st);
         h.keys({27});
-        station::select_com_port(*h.st);
+        station::select_com_port(h.st);
         // The status strip says only the error; the panel still shows the causes.
         EXPECT_EQ(text_mismatch(h.screen(), 110, 75, black,
                                 std::string(c.status) + "                    ", light_grey),
@@ -247,7 +243,7 @@ TEST(InterfaceError, ShowsTheCausesAndTheNextPortScreenKeepsThem) {
             EXPECT_EQ(text_mismatch(h.screen(), l.x, l.y, red, host::cp437(l.text), cyan), "")
                 << "case=" << c.language << " " << l.text;
         }
-        EXPECT_EQ(h.st->uart_base, 0) << "case=" << c.language;
+        EXPECT_EQ(h.st.uart_base, 0) << "case=" << c.language;
     }
 }
 
@@ -263,14 +259,14 @@ TEST(ShowComPort, PressesTheNamedPortOnly) {
     };
     for (const Case& c : cases) {
         Built h;
-        h.st->com_port_name = c.name;
-        h.st->uart_base = 1234;
-        h.st->sampling_adjustment = 500;
+        h.st.com_port_name = c.name;
+        h.st.uart_base = 1234;
+        h.st.sampling_adjustment = 500;
         const auto before = h.screen().pixels;
-        station::show_com_port(*h.st);
-        EXPECT_EQ(h.st->uart_base, c.uart_base) << "case=" << c.name;
-        EXPECT_EQ(h.st->sampling_adjustment, 0) << "case=" << c.name;
-        EXPECT_EQ(h.st->last_key, 33) << "case=" << c.name;
+        station::show_com_port(h.st);
+        EXPECT_EQ(h.st.uart_base, c.uart_base) << "case=" << c.name;
+        EXPECT_EQ(h.st.sampling_adjustment, 0) << "case=" << c.name;
+        EXPECT_EQ(h.st.last_key, 33) << "case=" << c.name;
         bool port_area_changed = false;
         for (int y = 250; y <= 270; ++y) {
             for (int x = 230; x <= 422; ++x) {
@@ -293,19 +289,19 @@ namespace {
 TEST(WaitingScreens, EndAsQuitWhenTheWindowIsClosed) {
     {
         Built h;
-        h.platform->display.close_requested = true;
-        station::select_com_port(*h.st);
-        EXPECT_EQ(h.st->com_port_name, " ");
-        EXPECT_EQ(h.st->last_key, 27);
+        h.platform.display.close_requested = true;
+        station::select_com_port(h.st);
+        EXPECT_EQ(h.st.com_port_name, " ");
+        EXPECT_EQ(h.st.last_key, 27);
     }
     {
         Built h;
-        h.st->language = "}";
-        h.platform->display.close_requested = true;
-        station::choose_language(*h.st);
-        EXPECT_EQ(h.st->language, "}");
-        EXPECT_EQ(h.st->com_port_name, " ");
-        EXPECT_EQ(h.st->last_key, 27);
+        h.st.language = "}";
+        h.platform.display.close_requested = true;
+        station::choose_language(h.st);
+        EXPECT_EQ(h.st.language, "}");
+        EXPECT_EQ(h.st.com_port_name, " ");
+        EXPECT_EQ(h.st.last_key, 27);
     }
 }
 

@@ -12,23 +12,15 @@
 
 namespace {
 
-using screen_test::HeadlessStation;
+using screen_test::BuiltScreen;
 using screen_test::span_mismatch;
 using screen_test::text_mismatch;
 
 using namespace host::color;
 
-struct Built : HeadlessStation {
-    Built() {
-        host::clear_device(screen());
-        station::fill_background(*st);
-        station::build_main_screen(*st);
-    }
-};
-
 TEST(LanguageScreen, ShowsBothPromptsAndBothFlags) {
-    Built h;
-    station::draw_language_screen(*h.st);
+    BuiltScreen h;
+    station::draw_language_screen(h.st);
     EXPECT_EQ(text_mismatch(h.screen(), 50, 150, black,
                             host::cp437("Choisissez votre Langue ?              Choice your "
                                         "Language ?"),
@@ -112,39 +104,39 @@ TEST(LanguageScreen, EndsAsEachWayOutSays) {
         {"Quit's edge is no click", {'g'}, 175, 30, 1, "GB", "COM9", 103, 0},
     };
     for (const Case& c : cases) {
-        Built h;
-        h.st->language = "}";
-        h.st->com_port_name = "COM9";
-        h.st->last_key = 32;
-        screen_test::push_keys(*h.platform, c.keys);
-        screen_test::push_keys(*h.platform, {27}); // ends the screen should the case not
-        screen_test::hold_pointer(*h.platform, c.x, c.y, c.buttons);
-        const long tones = h.platform->speaker.tones_started;
+        BuiltScreen h;
+        h.st.language = "}";
+        h.st.com_port_name = "COM9";
+        h.st.last_key = 32;
+        screen_test::push_keys(h.platform, c.keys);
+        screen_test::push_keys(h.platform, {27}); // ends the screen should the case not
+        screen_test::hold_pointer(h.platform, c.x, c.y, c.buttons);
+        const long tones = h.platform.speaker.tones_started;
 
-        station::choose_language(*h.st);
+        station::choose_language(h.st);
 
-        EXPECT_EQ(h.st->language, c.language) << "case=" << c.name;
-        EXPECT_EQ(h.st->com_port_name, c.com_port_name) << "case=" << c.name;
-        EXPECT_EQ(h.st->last_key, c.last_key) << "case=" << c.name;
-        EXPECT_EQ(h.platform->speaker.tones_started - tones, c.beeps) << "case=" << c.name;
-        EXPECT_LT(h.platform->pointer.visible_counter, 0) << "case=" << c.name;
+        EXPECT_EQ(h.st.language, c.language) << "case=" << c.name;
+        EXPECT_EQ(h.st.com_port_name, c.com_port_name) << "case=" << c.name;
+        EXPECT_EQ(h.st.last_key, c.last_key) << "case=" << c.name;
+        EXPECT_EQ(h.platform.speaker.tones_started - tones, c.beeps) << "case=" << c.name;
+        EXPECT_LT(h.platform.pointer.visible_counter, 0) << "case=" << c.name;
         EXPECT_EQ(span_mismatch(h.screen(), 30, 100, 608, 356, cyan), "") << "case=" << c.name;
         if (c.buttons == 1 && c.keys.empty() && c.last_key == 42) {
-            EXPECT_EQ(h.st->pointer.buttons, 0) << "case=" << c.name;
+            EXPECT_EQ(h.st.pointer.buttons, 0) << "case=" << c.name;
         }
     }
 }
 
 TEST(LanguageScreen, QuitShowsTheQuitButtonPressed) {
-    Built h;
-    h.st->language = "}";
-    screen_test::hold_pointer(*h.platform, 200, 39, 1);
-    screen_test::push_keys(*h.platform, {'g'}); // ends the screen should the click not
-    station::choose_language(*h.st);
-    EXPECT_EQ(h.st->last_key, 27);
+    BuiltScreen h;
+    h.st.language = "}";
+    screen_test::hold_pointer(h.platform, 200, 39, 1);
+    screen_test::push_keys(h.platform, {'g'}); // ends the screen should the click not
+    station::choose_language(h.st);
+    EXPECT_EQ(h.st.last_key, 27);
     EXPECT_EQ(h.pixel(175, 20), black) << "big_down's top-left edge";
     EXPECT_EQ(text_mismatch(h.screen(), 190, 26, white, "uit"), "");
-    EXPECT_EQ(h.st->pointer.buttons, 0);
+    EXPECT_EQ(h.st.pointer.buttons, 0);
 }
 
 } // namespace

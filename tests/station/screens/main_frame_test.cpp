@@ -9,24 +9,17 @@
 
 namespace {
 
-using screen_test::HeadlessStation;
+using screen_test::BuiltScreen;
 using screen_test::picture_mismatch;
 using screen_test::picture_pixel;
 using screen_test::span_mismatch;
 using screen_test::text_mismatch;
+using station_test::HeadlessStation;
 
 using namespace host::color;
 
-struct Built : HeadlessStation {
-    Built() {
-        host::clear_device(screen());
-        station::fill_background(*st);
-        station::build_main_screen(*st);
-    }
-};
-
 TEST(MainScreen, PaintsEveryRegionAndBorder) {
-    Built h;
+    BuiltScreen h;
     struct Span {
         const char* name;
         int x1, y1, x2, y2;
@@ -76,7 +69,7 @@ TEST(MainScreen, PaintsEveryRegionAndBorder) {
 }
 
 TEST(MainScreen, WritesTheTitleTheHoursAndTheButtons) {
-    Built h;
+    BuiltScreen h;
     EXPECT_EQ(text_mismatch(h.screen(), 50, 25, white, "NOCTIL v 8.2", blue), "");
     for (int hour = 0; hour < 24; ++hour) {
         char digits[3] = {};
@@ -85,7 +78,7 @@ TEST(MainScreen, WritesTheTitleTheHoursAndTheButtons) {
             << "case=" << hour;
     }
     EXPECT_EQ(text_mismatch(h.screen(), 585, 458, blue, "(h)", light_grey), "");
-    const station::ButtonImages& b = h.st->buttons;
+    const station::ButtonImages& b = h.st.buttons;
     struct Button {
         const char* name;
         int x;
@@ -114,9 +107,9 @@ TEST(MainScreen, WritesTheTitleTheHoursAndTheButtons) {
 }
 
 TEST(MainScreen, CapturesItsPictures) {
-    Built h;
-    const station::ScreenPictures& p = h.st->pictures;
-    const station::ButtonImages& b = h.st->buttons;
+    BuiltScreen h;
+    const station::ScreenPictures& p = h.st.pictures;
+    const station::ButtonImages& b = h.st.buttons;
     struct Size {
         const char* name;
         const host::Image* picture;
@@ -219,8 +212,8 @@ TEST(MainScreen, CapturesItsPictures) {
 }
 
 TEST(MainScreen, ClearPanelWipesGraphAndControlPanelButNotTheOuterBorder) {
-    Built h;
-    station::clear_panel(*h.st);
+    BuiltScreen h;
+    station::clear_panel(h.st);
     EXPECT_EQ(span_mismatch(h.screen(), 30, 100, 608, 356, cyan), "");
     EXPECT_EQ(span_mismatch(h.screen(), 29, 99, 609, 99, white), "");
     EXPECT_EQ(span_mismatch(h.screen(), 29, 357, 609, 357, white), "");
@@ -229,15 +222,15 @@ TEST(MainScreen, ClearPanelWipesGraphAndControlPanelButNotTheOuterBorder) {
 TEST(MainScreen, FillBackgroundTurnsAClearScreenBlue) {
     HeadlessStation h;
     host::clear_device(h.screen());
-    station::fill_background(*h.st);
+    station::fill_background(h.st);
     EXPECT_EQ(span_mismatch(h.screen(), 0, 0, 639, 479, blue), "");
 }
 
 TEST(MainScreen, PicturesPutBackRestoreWhatTheyWereTakenFrom) {
-    Built h;
-    station::clear_panel(*h.st);
-    host::put_image(h.screen(), 30, 100, h.st->pictures.graph_blank);
-    EXPECT_EQ(picture_mismatch(h.screen(), 30, 100, h.st->pictures.graph_blank), "");
+    BuiltScreen h;
+    station::clear_panel(h.st);
+    host::put_image(h.screen(), 30, 100, h.st.pictures.graph_blank);
+    EXPECT_EQ(picture_mismatch(h.screen(), 30, 100, h.st.pictures.graph_blank), "");
     EXPECT_EQ(span_mismatch(h.screen(), 30, 100, 285, 356, black), "");
     EXPECT_EQ(span_mismatch(h.screen(), 286, 100, 608, 356, cyan), "");
 }

@@ -1,16 +1,14 @@
-// A headless platform and a station state for drawing tests, and the pixel checks they share.
+// The built main screen for drawing tests, and the pixel checks they share.
 #pragma once
 
-#include "host/clock.h"
 #include "host/platform.h"
 #include "host/screen.h"
-#include "station/core/station_state.h"
+#include "station/screens/main_frame.h"
+#include "tests/station/headless_station.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -19,37 +17,13 @@
 
 namespace screen_test {
 
-// A drive C: of its own holding the station folder, removed afterwards.
-struct DriveFolder {
-    std::filesystem::path path;
-    DriveFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "noctil-screens-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-        std::filesystem::create_directories(path / "noctilv8");
+// A headless station with the main screen built on it.
+struct BuiltScreen : station_test::HeadlessStation {
+    BuiltScreen() {
+        host::clear_device(screen());
+        station::fill_background(st);
+        station::build_main_screen(st);
     }
-    ~DriveFolder() {
-        std::error_code error;
-        std::filesystem::remove_all(path, error);
-    }
-    DriveFolder(const DriveFolder&) = delete;
-    DriveFolder& operator=(const DriveFolder&) = delete;
-};
-
-struct HeadlessStation {
-    DriveFolder drive;
-    std::unique_ptr<host::Platform> platform = std::make_unique<host::Platform>();
-    std::unique_ptr<station::StationState> st = std::make_unique<station::StationState>();
-
-    HeadlessStation() {
-        platform->drives.drive_c = drive.path;
-        // The virtual clock in fast mode: beeps and pauses pass without real waiting.
-        host::start_virtual_clock(platform->clock, 1041379200, true); // 2003-01-01 00:00:00
-        host::open_graphics(platform->screen);
-        st->platform = platform.get();
-    }
-    host::Screen& screen() { return platform->screen; }
-    int pixel(int x, int y) const { return host::get_pixel(platform->screen, x, y); }
 };
 
 // Bytes as ReadKey hands them out (0 then the scan code for an extended key).

@@ -7,7 +7,7 @@
 
 namespace {
 
-using screen_test::HeadlessStation;
+using station_test::HeadlessStation;
 
 TEST(Clicked, NeedsTheLeftButtonAloneStrictlyInsideTheBox) {
     const station::HitBox box{175, 20, 216, 40};
@@ -34,38 +34,38 @@ TEST(Clicked, NeedsTheLeftButtonAloneStrictlyInsideTheBox) {
 
 TEST(Beep, SoundsFor150MillisecondsThenIsSilent) {
     HeadlessStation h;
-    const long tones = h.platform->speaker.tones_started;
-    const std::int64_t before_us = host::monotonic_us(*h.platform);
-    station::beep(*h.st);
-    EXPECT_EQ(h.platform->speaker.tones_started, tones + 1);
-    EXPECT_EQ(h.platform->speaker.frequency_hz, 0);
-    EXPECT_GE(host::monotonic_us(*h.platform) - before_us, 150000);
+    const long tones = h.platform.speaker.tones_started;
+    const std::int64_t before_us = host::monotonic_us(h.platform);
+    station::beep(h.st);
+    EXPECT_EQ(h.platform.speaker.tones_started, tones + 1);
+    EXPECT_EQ(h.platform.speaker.frequency_hz, 0);
+    EXPECT_GE(host::monotonic_us(h.platform) - before_us, 150000);
 }
 
 TEST(Pointer, PollCopiesTheDeviceAndMovePutsItWhereTheStateSays) {
     HeadlessStation h;
-    screen_test::hold_pointer(*h.platform, 123, 234, 1);
-    station::poll_pointer(*h.st);
-    EXPECT_EQ(h.st->pointer.x, 123);
-    EXPECT_EQ(h.st->pointer.y, 234);
-    EXPECT_EQ(h.st->pointer.buttons, 1);
+    screen_test::hold_pointer(h.platform, 123, 234, 1);
+    station::poll_pointer(h.st);
+    EXPECT_EQ(h.st.pointer.x, 123);
+    EXPECT_EQ(h.st.pointer.y, 234);
+    EXPECT_EQ(h.st.pointer.buttons, 1);
 
-    h.st->pointer.x = 320;
-    h.st->pointer.y = 300;
-    station::move_pointer(*h.st);
-    station::poll_pointer(*h.st);
-    EXPECT_EQ(h.st->pointer.x, 320);
-    EXPECT_EQ(h.st->pointer.y, 300);
+    h.st.pointer.x = 320;
+    h.st.pointer.y = 300;
+    station::move_pointer(h.st);
+    station::poll_pointer(h.st);
+    EXPECT_EQ(h.st.pointer.x, 320);
+    EXPECT_EQ(h.st.pointer.y, 300);
 }
 
 TEST(Keys, AreReadOneByteAtATime) {
     HeadlessStation h;
-    EXPECT_FALSE(station::key_waiting(*h.st));
-    screen_test::push_keys(*h.platform, {0, 60});
-    ASSERT_TRUE(station::key_waiting(*h.st));
-    EXPECT_EQ(station::read_key_byte(*h.st), 0);
-    EXPECT_EQ(station::read_key_byte(*h.st), 60);
-    EXPECT_FALSE(station::key_waiting(*h.st));
+    EXPECT_FALSE(station::key_waiting(h.st));
+    screen_test::push_keys(h.platform, {0, 60});
+    ASSERT_TRUE(station::key_waiting(h.st));
+    EXPECT_EQ(station::read_key_byte(h.st), 0);
+    EXPECT_EQ(station::read_key_byte(h.st), 60);
+    EXPECT_FALSE(station::key_waiting(h.st));
 }
 
 } // namespace
