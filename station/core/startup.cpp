@@ -232,7 +232,9 @@ std::optional<StationOutcome> begin_observing(StationState& st) {
     st.hour_count_loaded = true;
     st.sweep_pos = 0;
     draw_start_stop(st, StartStop::running);
-    st.current_hour = host::get_time(*st.platform).hour;
+    // current_hour stays the hour the acquisition initialisation named the files for and whose
+    // count was just loaded: when the port screen or calibration ran into a later hour, the
+    // first sweep end closes that hour and opens the new one.
 
     interface_power_on(st);
 

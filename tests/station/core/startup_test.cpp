@@ -153,6 +153,25 @@ TEST_F(StartupTest, FileFailuresEndWithTheRunTimeErrorReport) {
     }
 }
 
+TEST_F(StartupTest, ACalibrationIntoTheNextHourLeavesThatHourToTheFirstSweepEnd) {
+    prepare_files("COM1\r\n     0\r\n40\r\n35\r\nNO FILE\r\n15\r\n 5.8593750000E-02\r\n10\r\nGB\r\n"
+                  "NO FILE\r\n");
+    write_file("c:\\noctilv8\\sauve", "31012027\r\n");
+    std::string counts = fresh_day_counts();
+    counts.replace(counts.find("10;?"), 4, "10;30");
+    write_file(day_counts, counts);
+    write_file(minute_log, "");
+    platform.options.simulate = "seed=5";
+    start_clock("2027-01-31T10:59:58");
+    begin_observing();
+    ASSERT_EQ(host::get_time(platform).hour, 11) << "calibration ended within hour 10";
+    EXPECT_EQ(st.current_hour, 10) << "the hour whose count was loaded";
+    EXPECT_EQ(st.hour_echo_count, 30);
+    ASSERT_FALSE(run_passes(station::StationState::sweep_width).has_value());
+    EXPECT_EQ(st.current_hour, 11);
+    EXPECT_EQ(lines_of(day_counts).at(11), "11;0") << "hour 11 counts from 0, not from 30";
+}
+
 TEST_F(StartupTest, CalibratesWhenTheStoredWindowLengthIsNoCalibratedOne) {
     struct Case {
         const char* sampling;
