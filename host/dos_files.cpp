@@ -141,6 +141,18 @@ std::string_view next_number_text(TextReader& reader, int& line_number) {
     return std::string_view(reader.data).substr(start, reader.pos - start);
 }
 
+// The next number's text, the rest of its line passed over; empty at the end, where nothing
+// more is passed.
+std::string take_number_text(TextReader& reader, int& line_number) {
+    const std::string_view text = next_number_text(reader, line_number);
+    if (text.empty()) {
+        return {};
+    }
+    std::string number(text);
+    skip_rest_of_line(reader);
+    return number;
+}
+
 [[noreturn]] void fail_number(const TextReader& reader, int line_number, std::string_view text) {
     std::string shown;
     for (char c : text.substr(0, 20)) {
@@ -445,12 +457,10 @@ std::string read_text_line(TextReader& reader) {
 
 long read_integer(TextReader& reader) {
     int line_number = 0;
-    const std::string_view text = next_number_text(reader, line_number);
-    if (text.empty()) {
+    const std::string number = take_number_text(reader, line_number);
+    if (number.empty()) {
         return 0;
     }
-    const std::string number(text);
-    skip_rest_of_line(reader);
     std::string_view digits = number;
     if (digits[0] == '+') {
         digits.remove_prefix(1);
@@ -466,12 +476,10 @@ long read_integer(TextReader& reader) {
 
 double read_real(TextReader& reader) {
     int line_number = 0;
-    const std::string_view text = next_number_text(reader, line_number);
-    if (text.empty()) {
+    const std::string number = take_number_text(reader, line_number);
+    if (number.empty()) {
         return 0;
     }
-    const std::string number(text);
-    skip_rest_of_line(reader);
     if (!is_real_text(number)) {
         fail_number(reader, line_number, number);
     }
