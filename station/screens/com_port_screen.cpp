@@ -41,18 +41,15 @@ void write_error_status(StationState& st) {
     write_text(st, 110, 75, black, in_language(st, "ERREUR !", "ERROR !"));
 }
 
-void write_welcome(StationState& st) {
+// The line asking for the port, which every port screen ends with: in English the Quit hint
+// follows it, in French a second line of each screen's own.
+void write_port_request(StationState& st, int french_second_x, std::string_view french_second) {
     if (french(st)) {
-        write_text(st, 90, 150, red,
-                   host::cp437("              BIENVENUE dans NOCTIL V 8.2 DOS !"));
-        write_text(st, 90, 170, red, host::cp437("               Pour cette première utilisation"));
         write_text(st, 38, 190, red,
                    host::cp437("Sélectionnez le 'port com' où vous avez connecté l'interface "
                                "spéciale "));
-        write_text(st, 300, 200, red, host::cp437("NOCTIL "));
+        write_text(st, french_second_x, 200, red, host::cp437(french_second));
     } else {
-        write_text(st, 90, 150, red, host::cp437("                Welcome in NOCTIL V 8.2 DOS !"));
-        write_text(st, 90, 170, red, host::cp437("                  For the first use please,"));
         write_text(st, 38, 190, red,
                    host::cp437("   Select the COM port where you connected the interface of "
                                "NOCTIL"));
@@ -60,18 +57,20 @@ void write_welcome(StationState& st) {
     }
 }
 
-void write_prompt(StationState& st) {
+void write_welcome(StationState& st) {
     if (french(st)) {
-        write_text(st, 38, 190, red,
-                   host::cp437("Sélectionnez le 'port com' où vous avez connecté l'interface "
-                               "spéciale "));
-        write_text(st, 38, 200, red, host::cp437("NOCTIL "));
+        write_text(st, 90, 150, red,
+                   host::cp437("              BIENVENUE dans NOCTIL V 8.2 DOS !"));
+        write_text(st, 90, 170, red, host::cp437("               Pour cette première utilisation"));
     } else {
-        write_text(st, 38, 190, red,
-                   host::cp437("   Select the COM port where you connected the interface of "
-                               "NOCTIL"));
-        write_text(st, 90, 210, red, host::cp437("                  or press 'QUIT' button"));
+        write_text(st, 90, 150, red, host::cp437("                Welcome in NOCTIL V 8.2 DOS !"));
+        write_text(st, 90, 170, red, host::cp437("                  For the first use please,"));
     }
+    write_port_request(st, 300, "NOCTIL ");
+}
+
+void write_prompt(StationState& st) {
+    write_port_request(st, 38, "NOCTIL ");
 }
 
 void write_error_causes(StationState& st) {
@@ -82,20 +81,13 @@ void write_error_causes(StationState& st) {
                    host::cp437("Soit il n'y à pas d'interface sur le port com choisi ?"));
         write_text(st, 38, 150, red, host::cp437("Soit le signal BF est trop faible ?"));
         write_text(st, 38, 170, red, host::cp437("Soit votre machine est trop rapide ?"));
-        write_text(st, 38, 190, red,
-                   host::cp437("Sélectionnez le 'port com' où vous avez connecté l'interface "
-                               "spéciale "));
-        write_text(st, 38, 200, red, host::cp437("NOCTIL  où pressez le bouton 'QUIT'"));
     } else {
         write_text(st, 90, 110, red, host::cp437("                ERROR !  in NOCTIL V 8.2 DOS !"));
         write_text(st, 38, 130, red, host::cp437("NO INTERFACE on your COM port ?"));
         write_text(st, 38, 150, red, host::cp437("NF signal is too low ?"));
         write_text(st, 38, 170, red, host::cp437("Your COMPUTER is too fast (Up to 300 Mhz) ?"));
-        write_text(st, 38, 190, red,
-                   host::cp437("   Select the COM port where you connected the interface of "
-                               "NOCTIL"));
-        write_text(st, 90, 210, red, host::cp437("                  or press 'QUIT' button"));
     }
+    write_port_request(st, 38, "NOCTIL  où pressez le bouton 'QUIT'");
 }
 
 void put_pointer_at_centre(StationState& st) {
