@@ -87,22 +87,26 @@ TEST(PathGeometry, SamplePath) {
 TEST(PathGeometry, SamePointAndAntipodesEndWithTheirMessage) {
     const planner::GeoPosition home{0.0f, 50.0f * radians_per_degree};
     const planner::GeoPosition pole{0.0f, 90.0f * radians_per_degree};
+    // At this latitude rounding carries the cosine of the central angle just past 1.
+    const planner::GeoPosition past_one{0.0f, 1.21240044f};
     struct Case {
         const char* name;
         planner::GeoPosition from;
         planner::GeoPosition to;
+        const char* message;
     };
     const Case cases[] = {
-        {"same point", home, home},
-        {"antipodes", home, {180.0f, -50.0f * radians_per_degree}},
-        {"pole to pole", pole, pole},
+        {"same point", home, home, "Division by zero"},
+        {"antipodes", home, {180.0f, -50.0f * radians_per_degree}, "Division by zero"},
+        {"pole to pole", pole, pole, "Division by zero"},
+        {"same point, rounded past 1", past_one, past_one, "Illegal function call"},
     };
     for (const Case& c : cases) {
         try {
             planner::compute_path(c.from, c.to);
             ADD_FAILURE() << "no failure, case=" << c.name;
         } catch (const planner::PlannerFailure& failure) {
-            EXPECT_EQ(failure.message, "Division by zero") << "case=" << c.name;
+            EXPECT_EQ(failure.message, c.message) << "case=" << c.name;
         }
     }
 }
