@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <poll.h>
 #include <pty.h>
 #include <string>
 #include <termios.h>
@@ -83,11 +84,17 @@ TEST(ConsoleAnswer, CtrlDOnATerminalEndsTheInput) {
         << "Ctrl+D inside a line is no end of input";
     EXPECT_FALSE(planner::read_console_answer(console).has_value());
     host::close_console(console);
-    char shown[256] = {};
-    const ssize_t got = read(master, shown, sizeof shown - 1);
-    ASSERT_GT(got, 0);
-    EXPECT_EQ(std::string(shown, static_cast<std::size_t>(got)).substr(0, 10), "AB\b \bC\nZ\n\n")
-        << "typed keys are shown as they come";
+    // The terminal may hand the echo over in several pieces.
+    std::string shown;
+    for (pollfd ready{master, POLLIN, 0}; shown.size() < 10 && poll(&ready, 1, 1000) > 0;) {
+        char piece[256];
+        const ssize_t got = read(master, piece, sizeof piece);
+        if (got <= 0) {
+            break;
+        }
+        shown.append(piece, static_cast<std::size_t>(got));
+    }
+    EXPECT_EQ(shown.substr(0, 10), "AB\b \bC\nZ\n\n") << "typed keys are shown as they come";
     std::fclose(console.in);
     std::fclose(console.out);
     close(master);
