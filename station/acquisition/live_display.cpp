@@ -5,6 +5,7 @@
 #include "host/cp437.h"
 #include "station/core/settings_file.h"
 #include "station/records/day_counts.h"
+#include "station/records/number_text.h"
 #include "station/screens/main_frame.h"
 #include "station/screens/screen_services.h"
 
@@ -30,18 +31,6 @@ struct ThresholdPlace {
 };
 constexpr ThresholdPlace high_place{376, 392, 375, 339};
 constexpr ThresholdPlace low_place{451, 467, 450, 415};
-
-std::string fixed2(double value) {
-    char text[32] = {};
-    std::snprintf(text, sizeof text, "%.2f", value);
-    return text;
-}
-
-std::string fixed2_width6(double value) {
-    char text[32] = {};
-    std::snprintf(text, sizeof text, "%6.2f", value);
-    return text;
-}
 
 void put_text_patch(StationState& st, int x, int y) {
     put_picture(st, x, y, st.pictures.text_patch);
@@ -221,7 +210,7 @@ void draw_delay_control(StationState& st) {
     put_picture(st, 490, 120, st.pictures.delay_count_control);
     write_text(st, 495, 125, black, in_language(st, "Délai", "Delay"));
     const double delay_s = st.delay * st.seconds_per_window;
-    write_text(st, 495, 140, blue, fixed2(delay_s) + "s");
+    write_text(st, 495, 140, blue, two_decimals_text(delay_s) + "s");
     if (st.delay != 0 && st.seconds_per_window != 0) {
         write_text(st, 500, 163, black, in_language(st, "Compt.", "Count"));
         write_text(st, 500, 172, blue, std::to_string(std::lround(3600.0 / delay_s)) + "/h");
@@ -263,13 +252,13 @@ void draw_counts_panel(StationState& st) {
     write_hour_count_text(st);
     write_text(st, 325, 285, black,
                in_language(st, "Longueur Echo(s) / H: ", "Length Echoe(s) / H : ") +
-                   fixed2_width6(st.hour_length_total * st.seconds_per_window) + "s");
+                   two_decimals_text(st.hour_length_total * st.seconds_per_window, 6) + "s");
     write_text(st, 325, 300, black,
                in_language(st, "Echo(s) détecté(s) 10 MN: ", "Detected Echoe(s) 10 MN: ") +
                    std::to_string(st.ten_minute_echo_count));
     write_text(st, 325, 315, black,
                in_language(st, "Longueur Echo(s) 10 MN: ", "Length  Echoe(s) 10 MN: ") +
-                   fixed2_width6(st.ten_minute_length_total * st.seconds_per_window) + "s");
+                   two_decimals_text(st.ten_minute_length_total * st.seconds_per_window, 6) + "s");
 }
 
 void draw_hour_count_line(StationState& st) {

@@ -4,6 +4,7 @@
 #include "host/platform.h"
 #include "station/acquisition/live_display.h"
 #include "station/core/station_paths.h"
+#include "station/records/number_text.h"
 
 #include <cstdio>
 
@@ -11,10 +12,11 @@ namespace station {
 
 std::string format_minute_line(int hour, int minute, int length_windows, double seconds_per_window,
                                int echo_count, int mean_flux) {
-    char line[96];
-    std::snprintf(line, sizeof line, "%02d:%02d;%6.2fs;%d;%d;%d", hour, minute,
-                  length_windows * seconds_per_window, length_windows, echo_count, mean_flux);
-    return line;
+    char stamp[16];
+    std::snprintf(stamp, sizeof stamp, "%02d:%02d;", hour, minute);
+    return stamp + two_decimals_text(length_windows * seconds_per_window, 6) + "s;" +
+           std::to_string(length_windows) + ";" + std::to_string(echo_count) + ";" +
+           std::to_string(mean_flux);
 }
 
 void write_restart_marker(StationState& st) {

@@ -119,6 +119,22 @@ double real_from_text(std::string_view text) {
     return value;
 }
 
+std::string two_decimals_text(double value, int width) {
+    const long hundredths = round_half_away(std::isfinite(value) ? value * 100 : 0);
+    const unsigned long magnitude = hundredths < 0 ? 0UL - static_cast<unsigned long>(hundredths)
+                                                   : static_cast<unsigned long>(hundredths);
+    std::string fraction = std::to_string(magnitude % 100);
+    if (fraction.size() < 2) {
+        fraction.insert(0, 1, '0');
+    }
+    std::string text =
+        (hundredths < 0 ? "-" : "") + std::to_string(magnitude / 100) + "." + fraction;
+    if (static_cast<int>(text.size()) < width) {
+        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+    }
+    return text;
+}
+
 long round_half_away(double value) {
     const double rounded = std::round(value);
     if (!(rounded > static_cast<double>(std::numeric_limits<long>::min()) &&

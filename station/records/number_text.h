@@ -17,5 +17,9 @@ double real_from_text(std::string_view text);
 std::string rounded_text(double value);
 // Rounds to the nearest integer, halves away from zero.
 long round_half_away(double value);
+// The value with two decimals, halves away from zero like every rounding of the station
+// (echo lengths are multiples of scan_time / 256, so exact halves of a hundredth are common:
+// 5.625 s is "5.63"), right-aligned in `width` characters and wider when needed.
+std::string two_decimals_text(double value, int width = 0);
 
 } // namespace station

@@ -64,5 +64,21 @@ TEST(NumberText, RoundingGoesHalfAwayFromZeroAndNeverWritesMinusZero) {
     EXPECT_EQ(round_half_away(-2.5), -3);
 }
 
+TEST(NumberText, TwoDecimalsRoundHalfAwayAndPadToTheWidth) {
+    struct Case {
+        double value;
+        int width;
+        const char* text;
+    };
+    const Case cases[] = {
+        {5.625, 0, "5.63"},    {0.125, 6, "  0.13"},     {0.5859375, 0, "0.59"},
+        {0.0, 6, "  0.00"},    {1171.875, 6, "1171.88"}, {-0.125, 0, "-0.13"},
+        {-0.004, 6, "  0.00"}, {117.1875, 6, "117.19"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(two_decimals_text(c.value, c.width), c.text) << "case=" << c.value;
+    }
+}
+
 } // namespace
 } // namespace station
