@@ -2,12 +2,8 @@
 
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
 #include <spawn.h>
-#include <sstream>
-#include <stdexcept>
 #include <sys/wait.h>
-#include <system_error>
 #include <zip.h>
 
 extern char** environ;
@@ -15,39 +11,6 @@ extern char** environ;
 namespace installer_test {
 
 namespace fs = std::filesystem;
-
-TempFolder::TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "noctil-installer-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot create a temporary folder");
-    }
-    path = pattern;
-}
-
-TempFolder::~TempFolder() {
-    std::error_code error;
-    // Tests take write permission away from folders; give it back so they can be removed.
-    for (auto it = fs::recursive_directory_iterator(path, error);
-         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-        if (it->is_directory(error) && !it->is_symlink(error)) {
-            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, error);
-        }
-    }
-    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, error);
-    fs::remove_all(path, error);
-}
-
-std::string read_file(const fs::path& path) {
-    std::ifstream input(path, std::ios::binary);
-    std::ostringstream content;
-    content << input.rdbuf();
-    return content.str();
-}
-
-void write_file(const fs::path& path, const std::string& content) {
-    std::ofstream output(path, std::ios::binary | std::ios::trunc);
-    output << content;
-}
 
 std::map<std::string, StoredEntry> read_archive(const fs::path& archive_path) {
     std::map<std::string, StoredEntry> entries;

@@ -1,6 +1,8 @@
 // Shared helpers of the installer's tests: temporary folders, files, and archive contents.
 #pragma once
 
+#include "tests/host/temp_folder.h"
+
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -9,17 +11,9 @@
 
 namespace installer_test {
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
-struct TempFolder {
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    std::filesystem::path path;
-};
-
-std::string read_file(const std::filesystem::path& path);
-void write_file(const std::filesystem::path& path, const std::string& content);
+using host_test::read_file;
+using host_test::TempFolder;
+using host_test::write_file;
 
 struct StoredEntry {
     std::string content;

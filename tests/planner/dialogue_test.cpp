@@ -2,6 +2,7 @@
 
 #include "host/cp437.h"
 #include "planner/results_output.h"
+#include "tests/planner/text_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +12,7 @@
 
 namespace {
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end = text.find('\n'); end != std::string::npos;
-         end = text.find('\n', start)) {
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    lines.push_back(text.substr(start));
-    return lines;
-}
+using planner_test::lines_of;
 
 struct DialogueRun {
     int status = -1;

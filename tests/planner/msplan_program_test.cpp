@@ -1,11 +1,12 @@
 // The built msplan driven through a pipe, as another program would drive it.
+#include "tests/host/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <sys/wait.h>
 
@@ -13,19 +14,8 @@ namespace {
 
 const std::string msplan = std::string(NOCTIL_BINARY_DIR) + "/planner/msplan";
 
-struct TempFolder {
-    std::filesystem::path path;
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "msplan-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempFolder() { std::filesystem::remove_all(path); }
-};
-
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using host_test::read_file;
+using host_test::TempFolder;
 
 int exit_status(int system_status) {
     return WIFEXITED(system_status) ? WEXITSTATUS(system_status) : -1;

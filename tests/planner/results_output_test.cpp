@@ -1,5 +1,7 @@
 #include "planner/results_output.h"
 
+#include "tests/planner/text_lines.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -8,17 +10,7 @@
 
 namespace {
 
-std::vector<std::string> lines_of(const std::string& text, const std::string& line_end) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end = text.find(line_end); end != std::string::npos;
-         end = text.find(line_end, start)) {
-        lines.push_back(text.substr(start, end - start));
-        start = end + line_end.size();
-    }
-    lines.push_back(text.substr(start));
-    return lines;
-}
+using planner_test::lines_of;
 
 // The sample pass: home at longitude 0 and latitude 50 N, 14 December 1998, radiant at RA 112
 // and DEC 33, sked station KO10AA.

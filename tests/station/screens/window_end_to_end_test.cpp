@@ -1,6 +1,8 @@
 // The station in a real SDL window on a virtual X server, driven with xdotool as an operator
 // would: the first-use screens answered with a key and a click, a threshold arrow clicked,
 // Quit clicked; then the files it leaves are checked.
+#include "tests/host/temp_folder.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -171,11 +173,9 @@ bool wait_until(Child& station, Condition condition, std::chrono::seconds limit)
     return false;
 }
 
-struct TempDrive {
-    fs::path path;
+// A drive C: whose station folder holds an observer profile with a name.
+struct TempDrive : host_test::TempFolder {
     TempDrive() {
-        std::string pattern = (fs::temp_directory_path() / "noctil-window-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
         fs::create_directories(path / "noctilv8");
         std::ofstream profile(path / "noctilv8" / "OBSERVER.CFG", std::ios::binary);
         const char* const lines[] = {"[FIRST NAME]", "Sample", "[NAME]", "Observer"};
@@ -183,12 +183,6 @@ struct TempDrive {
             profile << line << "\r\n";
         }
     }
-    ~TempDrive() {
-        std::error_code error;
-        fs::remove_all(path, error);
-    }
-    TempDrive(const TempDrive&) = delete;
-    TempDrive& operator=(const TempDrive&) = delete;
 };
 
 // Starts Xvfb on a free display; the display's name, or nothing.
