@@ -5,6 +5,7 @@
 #include "station/core/installed_files.h"
 #include "station/screens/main_frame.h"
 #include "tests/host/temp_folder.h"
+#include "tests/station/headless_station.h"
 
 #include <gtest/gtest.h>
 
@@ -14,18 +15,10 @@ namespace station {
 namespace {
 
 // The station on COM1 of the simulated box, its folder on a temporary drive C:.
-struct CalibrationRun {
-    host_test::TempFolder drive;
-    host::Platform platform;
-    StationState st;
-
-    explicit CalibrationRun(const std::string& simulate) {
-        platform.drives.drive_c = drive.path;
+struct CalibrationRun : station_test::HeadlessStation {
+    explicit CalibrationRun(const std::string& simulate) : HeadlessStation("2027-01-31T18:00:00") {
         platform.options.headless = true;
         platform.options.simulate = simulate;
-        host::start_virtual_clock(platform.clock, *host::parse_civil_time("2027-01-31T18:00:00"),
-                                  true);
-        st.platform = &platform;
         st.language = "GB";
         st.com_port_name = "COM1";
         st.uart_base = uart_base_for_port(st.com_port_name);
@@ -34,9 +27,7 @@ struct CalibrationRun {
         ensure_installed_files(st);
         build_main_screen(st);
     }
-    std::string settings() const {
-        return host_test::read_file(drive.path / "noctilv8" / "nv8.CFG");
-    }
+    std::string settings() const { return host_test::read_file(station_file("nv8.CFG")); }
 };
 
 void press(host::Platform& platform, std::uint8_t key) {

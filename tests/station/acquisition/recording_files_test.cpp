@@ -6,6 +6,7 @@
 #include "station/core/installed_files.h"
 #include "station/core/startup.h"
 #include "tests/host/temp_folder.h"
+#include "tests/station/headless_station.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +17,8 @@ namespace station {
 namespace {
 
 // A station folder on a temporary drive C:, the clock at the given civil time.
-struct StationFolder {
-    host_test::TempFolder drive;
-    host::Platform platform;
-    StationState st;
-
-    explicit StationFolder(const char* clock_start) {
-        platform.drives.drive_c = drive.path;
-        host::start_virtual_clock(platform.clock, *host::parse_civil_time(clock_start), true);
-        st.platform = &platform;
+struct StationFolder : station_test::HeadlessStation {
+    explicit StationFolder(const char* clock_start) : HeadlessStation(clock_start) {
         st.flux_count = 1;
         st.language = "GB";
         ensure_installed_files(st);
@@ -35,9 +29,7 @@ struct StationFolder {
     }
     ~StationFolder() { close_raw_file(st); }
 
-    std::filesystem::path data(const char* dir) const {
-        return drive.path / "noctilv8" / "datas" / dir;
-    }
+    std::filesystem::path data(const char* dir) const { return station_file("datas") / dir; }
     std::string file(const char* dir, const std::string& name) const {
         return host_test::read_file(data(dir) / name);
     }

@@ -4,7 +4,7 @@
 #include "host/platform.h"
 #include "host/serial_modem_lines.h"
 #include "station/core/installed_files.h"
-#include "tests/host/temp_folder.h"
+#include "tests/station/headless_station.h"
 
 #include <gtest/gtest.h>
 
@@ -63,13 +63,9 @@ class CountedPulseLines final : public host::SerialLineAccess {
     std::vector<int> levels_;
 };
 
-struct SamplingBench {
-    host::Platform platform;
-    StationState st;
-
-    SamplingBench() {
-        host::start_virtual_clock(platform.clock, 0, true);
-        st.platform = &platform;
+// The station on COM2, the clock at the epoch.
+struct SamplingBench : station_test::HeadlessStation {
+    SamplingBench() : HeadlessStation("1970-01-01T00:00:00") {
         st.uart_base = uart_base_for_port("COM2");
     }
     template <typename Lines> Lines& wire(std::unique_ptr<Lines> lines) {
@@ -160,9 +156,7 @@ TEST(Sampling, PremeasuredBaselineIsTheRoundedMeanOfFiveWindows) {
     };
     const Case cases[] = {{{120, 121, 122, 123, 124}, 122}, {{10, 10, 10, 10, 12}, 10}};
     for (const Case& c : cases) {
-        host_test::TempFolder drive;
         SamplingBench bench;
-        bench.platform.drives.drive_c = drive.path;
         ensure_installed_files(bench.st);
         bench.wire(std::make_unique<CountedPulseLines>(bench.platform, 58600, c.levels));
         bench.st.sampling_adjustment = 5860;
@@ -197,29 +191,23 @@ TEST(Sampling, UnusableDeviceIsReportedAndGivesNoLevel) {
         {"/dev/null", "/dev/null has no modem lines"},
     };
     for (const Case& c : cases) {
-        host::Platform platform;
-        host::start_virtual_clock(platform.clock, 0, true);
-        platform.options.com_devices[0] = c.device;
-        StationState st;
-        st.platform = &platform;
-        st.uart_base = 1016;
-        st.sampling_adjustment = 5000;
-        EXPECT_EQ(take_window(st), 0) << "case=" << c.device;
-        EXPECT_NE(host::com_port(platform, 0).problem().find(c.problem), std::string::npos)
+        SamplingBench bench;
+        bench.platform.options.com_devices[0] = c.device;
+        bench.st.uart_base = 1016;
+        bench.st.sampling_adjustment = 5000;
+        EXPECT_EQ(take_window(bench.st), 0) << "case=" << c.device;
+        EXPECT_NE(host::com_port(bench.platform, 0).problem().find(c.problem), std::string::npos)
             << "case=" << c.device;
-        EXPECT_EQ(host::monotonic_us(platform), 50'000) << "case=" << c.device;
+        EXPECT_EQ(host::monotonic_us(bench.platform), 50'000) << "case=" << c.device;
     }
 }
 
 TEST(Sampling, NoPortGivesNoLevel) {
-    host::Platform platform;
-    host::start_virtual_clock(platform.clock, 0, true);
-    StationState st;
-    st.platform = &platform;
-    st.uart_base = 9999;
-    st.sampling_adjustment = 100;
-    EXPECT_EQ(take_window(st), 0);
-    EXPECT_EQ(host::monotonic_us(platform), 1000);
+    SamplingBench bench;
+    bench.st.uart_base = 9999;
+    bench.st.sampling_adjustment = 100;
+    EXPECT_EQ(take_window(bench.st), 0);
+    EXPECT_EQ(host::monotonic_us(bench.platform), 1000);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "station/acquisition/echo_detection.h"
 #include "station/acquisition/sampling.h"
 #include "tests/host/temp_folder.h"
+#include "tests/station/headless_station.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +18,10 @@
 namespace station {
 namespace {
 
-struct SimulatedStation {
-    host::Platform platform;
-    StationState st;
-
-    SimulatedStation(const std::string& simulate, const char* clock_start) {
+struct SimulatedStation : station_test::HeadlessStation {
+    SimulatedStation(const std::string& simulate, const char* clock_start)
+        : HeadlessStation(clock_start) {
         platform.options.simulate = simulate;
-        host::start_virtual_clock(platform.clock, *host::parse_civil_time(clock_start), true);
-        st.platform = &platform;
         st.uart_base = uart_base_for_port("COM1");
         host::com_port(platform, 0).write_modem_control(platform, 3);
     }
