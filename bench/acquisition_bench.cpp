@@ -11,6 +11,7 @@
 #include "station/core/station_paths.h"
 #include "station/screens/main_frame.h"
 #include "station/screens/screen_services.h"
+#include "tests/station/headless_station.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,20 +22,9 @@
 
 namespace {
 
-struct BenchStation {
-    std::filesystem::path drive;
-    host::Platform platform;
-    station::StationState st;
-
-    BenchStation() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "noctil-bench-XXXXXX").string();
-        drive = ::mkdtemp(pattern.data());
-        platform.drives.drive_c = drive;
+struct BenchStation : station_test::HeadlessStation {
+    BenchStation() : HeadlessStation("2027-01-31T12:10:30") {
         platform.options.headless = true;
-        host::start_virtual_clock(platform.clock, *host::parse_civil_time("2027-01-31T12:10:30"),
-                                  true);
-        st.platform = &platform;
         st.language = "GB";
         st.flux_count = 1;
         station::ensure_installed_files(st);
@@ -56,11 +46,7 @@ struct BenchStation {
         st.scan_time_known = true;
         st.current_hour = 12;
     }
-    ~BenchStation() {
-        station::close_raw_file(st);
-        std::error_code error;
-        std::filesystem::remove_all(drive, error);
-    }
+    ~BenchStation() { station::close_raw_file(st); }
 };
 
 // Mostly quiet levels with an echo now and then.

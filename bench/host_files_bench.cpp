@@ -3,6 +3,7 @@
 #include "host/clock.h"
 #include "host/dos_files.h"
 #include "host/platform.h"
+#include "tests/host/temp_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,18 +13,9 @@
 
 namespace {
 
-struct BenchDrive {
-    std::filesystem::path path;
-    BenchDrive() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "noctil-bench-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-        std::filesystem::create_directories(path / "NOCTILV8" / "DATAS" / "STA");
-    }
-    ~BenchDrive() {
-        std::error_code error;
-        std::filesystem::remove_all(path, error);
-    }
+// The station's folders in capitals, so a lower-case DOS path has every name to look up.
+struct BenchDrive : host_test::TempFolder {
+    BenchDrive() { std::filesystem::create_directories(path / "NOCTILV8" / "DATAS" / "STA"); }
 };
 
 void BM_GetTimeLocalClock(benchmark::State& state) {

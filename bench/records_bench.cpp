@@ -4,6 +4,7 @@
 #include "station/records/day_counts.h"
 #include "station/records/monthly_tables.h"
 #include "station/records/observer_profile.h"
+#include "tests/station/headless_station.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,22 +19,12 @@ namespace {
 namespace fs = std::filesystem;
 
 // A drive C: with a month of day count files and minute logs (one line a minute).
-struct FullMonth {
-    fs::path drive;
-    host::Platform platform;
-    station::StationState st;
-
-    FullMonth() {
-        std::string pattern = (fs::temp_directory_path() / "noctil-bench-XXXXXX").string();
-        drive = ::mkdtemp(pattern.data());
-        const fs::path datas = drive / "noctilv8" / "datas";
+struct FullMonth : station_test::HeadlessStation {
+    FullMonth() : HeadlessStation("2003-01-31T23:30:00") {
+        const fs::path datas = station_file("datas");
         for (const char* folder : {"sta", "dat", "rmob"}) {
             fs::create_directories(datas / folder);
         }
-        platform.drives.drive_c = drive;
-        host::start_virtual_clock(platform.clock, *host::parse_civil_time("2003-01-31T23:30:00"),
-                                  true);
-        st.platform = &platform;
         st.observer.first_name = "Jean";
         st.observer.name = "Dupont";
         st.observer.longitude_entry = "005.2130";
@@ -60,10 +51,6 @@ struct FullMonth {
             std::ofstream(datas / "dat" / (std::string(stamp) + ".dat"), std::ios::binary)
                 << minutes;
         }
-    }
-    ~FullMonth() {
-        std::error_code error;
-        fs::remove_all(drive, error);
     }
 };
 
