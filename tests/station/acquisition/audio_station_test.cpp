@@ -1,5 +1,7 @@
 // The station run end to end on recordings: generated audio goes through the software
 // interface box, calibration, detection and every file, and is checked against what was put in.
+#include "tests/host/temp_folder.h"
+
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -12,7 +14,6 @@
 #include <fstream>
 #include <numbers>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -83,24 +84,8 @@ std::vector<std::string> read_lines(const fs::path& path) {
     return lines;
 }
 
-std::string read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
-
 class AudioStationTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("noctil-audio-station-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     // A station installed and set up for COM1 in English, not yet calibrated.
     fs::path prepare_drive(const std::string& name) {
         const fs::path drive = dir_ / name;
@@ -173,7 +158,8 @@ class AudioStationTest : public ::testing::Test {
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    fs::path dir_;
+    host_test::TempFolder temp_;
+    const fs::path dir_ = temp_.path;
 };
 
 TEST_F(AudioStationTest, SteadyToneCalibratesTheWindowAndTimesTheSweep) {
@@ -224,7 +210,8 @@ TEST_F(AudioStationTest, ToneBurstsAreCountedAsEchoesAndAReplayWritesTheSameLog)
         }
         EXPECT_GE(echoes, 23) << name;
         EXPECT_LE(echoes, 26) << name;
-        const std::string log = read_bytes(drive / "noctilv8" / "datas" / "dat" / "10012026.dat");
+        const std::string log =
+            host_test::read_file(drive / "noctilv8" / "datas" / "dat" / "10012026.dat");
         EXPECT_FALSE(log.empty());
         if (first_log.empty()) {
             first_log = log;
