@@ -1,5 +1,6 @@
 #include "station/records/date_names.h"
 
+#include "host/colors.h"
 #include "host/cp437.h"
 #include "host/platform.h"
 #include "station/records/number_text.h"
@@ -10,6 +11,8 @@
 namespace station {
 
 namespace {
+
+using namespace host::color;
 
 constexpr std::array<std::string_view, 7> french_days = {
     "Dimanche", "Lundi", "Mardi", "Mercredi", "Jeudi", "Vendredi", "Samedi"};
@@ -87,10 +90,10 @@ void compute_date_names(StationState& st) {
 void draw_date_caption(StationState& st) {
     host::Screen& screen = st.platform->screen;
     const int fill_color = screen.fill_color;
-    host::set_fill_color(screen, 7);
+    host::set_fill_color(screen, light_grey);
     host::bar(screen, 35, 370, 608, 385);
     host::set_fill_color(screen, fill_color);
-    host::set_color(screen, 0);
+    host::set_color(screen, black);
     host::out_text_xy(screen, caption_left_x(st.date_caption.size()), 375, st.date_caption);
 }
 

@@ -1,5 +1,6 @@
 #include "station/records/day_counts.h"
 
+#include "host/colors.h"
 #include "host/dos_files.h"
 #include "host/platform.h"
 #include "station/core/station_paths.h"
@@ -10,6 +11,8 @@
 namespace station {
 
 namespace {
+
+using namespace host::color;
 
 constexpr int hours_per_day = 24;
 constexpr std::size_t kept_line_length = 10;
@@ -29,9 +32,9 @@ void write_fresh_day_counts(StationState& st) {
 
 // Light grey over the chart area; the fill goes back to the chart's white.
 void clear_chart_area(host::Screen& screen) {
-    host::set_fill_color(screen, 7);
+    host::set_fill_color(screen, light_grey);
     host::bar(screen, 35, 385, 608, 454);
-    host::set_fill_color(screen, 15);
+    host::set_fill_color(screen, white);
 }
 
 // Which of the two chart operations draws: they label a missing hour at different moments.
@@ -39,20 +42,20 @@ enum class ChartSource { file, hour_counts };
 
 void draw_bar(host::Screen& screen, int hour, int value, bool missing, int y, ChartSource source) {
     const int x = 35 + 23 * hour;
-    host::set_color(screen, 15);
+    host::set_color(screen, white);
     host::bar3d(screen, x, chart_base_y, x + 18, y, 20, true);
     if (value > 0) {
-        host::set_fill_color(screen, 15);
-        host::flood_fill(screen, x + 18, y - 2, 15);
+        host::set_fill_color(screen, white);
+        host::flood_fill(screen, x + 18, y - 2, white);
     }
     const bool skip_small_label = source == ChartSource::hour_counts && missing;
     if (value < 10 && !skip_small_label) {
-        host::set_color(screen, 0);
+        host::set_color(screen, black);
         host::out_text_xy(screen, x + 16, y - 11, missing ? "?" : std::to_string(value));
     }
-    host::set_color(screen, 8);
+    host::set_color(screen, dark_grey);
     host::bar3d(screen, x, chart_base_y, x + 18, y, 20, true);
-    host::set_color(screen, 0);
+    host::set_color(screen, black);
     if (skip_small_label) {
         host::out_text_xy(screen, x + 16, y - 11, "?");
     }
@@ -129,7 +132,7 @@ void write_day_counts(StationState& st) {
 
 void draw_hour_chart(StationState& st) {
     host::Screen& screen = st.platform->screen;
-    host::set_fill_color(screen, 15);
+    host::set_fill_color(screen, white);
     std::array<int, hours_per_day> values{};
     for (int hour = 0; hour < hours_per_day; ++hour) {
         values[static_cast<std::size_t>(hour)] = st.hour_counts[static_cast<std::size_t>(hour)];
@@ -141,12 +144,12 @@ void draw_hour_chart(StationState& st) {
         draw_bar(screen, hour, value, value == -1, bar_top_y(value, divisor),
                  ChartSource::hour_counts);
     }
-    host::set_color(screen, 0);
+    host::set_color(screen, black);
 }
 
 void load_hour_chart(StationState& st) {
     host::Screen& screen = st.platform->screen;
-    host::set_fill_color(screen, 15);
+    host::set_fill_color(screen, white);
     host::TextReader file = host::open_text_for_reading(st.platform->drives, day_count_path(st));
     host::TextReader second_pass = file;
 
@@ -171,7 +174,7 @@ void load_hour_chart(StationState& st) {
         draw_bar(screen, hour, count.value, count.missing, bar_top_y(count.value, divisor),
                  ChartSource::file);
     }
-    host::set_color(screen, 0);
+    host::set_color(screen, black);
     st.hour_echo_count = current_hour_count;
 }
 

@@ -1,5 +1,6 @@
 #include "station/records/observer_form.h"
 
+#include "host/colors.h"
 #include "host/cp437.h"
 #include "host/platform.h"
 #include "station/records/observer_profile.h"
@@ -11,6 +12,8 @@
 namespace station {
 
 namespace {
+
+using namespace host::color;
 
 constexpr std::uint8_t key_backspace = 8;
 constexpr std::uint8_t key_enter = 13;
@@ -242,13 +245,13 @@ void fill_area(StationState& st, int x1, int y1, int x2, int y2, int color) {
     host::bar(screen_of(st), x1, y1, x2, y2);
 }
 
-void draw_text(StationState& st, int x, int y, std::string_view cp437_text, int color = 0) {
+void draw_text(StationState& st, int x, int y, std::string_view cp437_text, int color = black) {
     host::set_color(screen_of(st), color);
     host::out_text_xy(screen_of(st), x, y, cp437_text);
 }
 
 void clear_help_band(StationState& st) {
-    fill_area(st, 40, 105, 600, 120, 15);
+    fill_area(st, 40, 105, 600, 120, white);
 }
 
 void show_help(StationState& st, std::string_view en, std::string_view fr) {
@@ -257,7 +260,7 @@ void show_help(StationState& st, std::string_view en, std::string_view fr) {
 }
 
 void clear_box(StationState& st, const TextField& field) {
-    fill_area(st, field.box_x1, field.box_y1, field.box_x2, field.box_y2, 14);
+    fill_area(st, field.box_x1, field.box_y1, field.box_x2, field.box_y2, yellow);
 }
 
 void draw_buffer(StationState& st, const ObserverForm& form, const TextField& field) {
@@ -267,30 +270,30 @@ void draw_buffer(StationState& st, const ObserverForm& form, const TextField& fi
 // A circular hemisphere marker, white, with the dot when selected.
 void draw_marker(StationState& st, int x, int y, bool selected) {
     host::Screen& screen = screen_of(st);
-    host::set_color(screen, 15);
+    host::set_color(screen, white);
     host::circle(screen, x, y, 5);
-    host::set_fill_color(screen, 15);
-    host::flood_fill(screen, x, y, 15);
+    host::set_fill_color(screen, white);
+    host::flood_fill(screen, x, y, white);
     if (selected) {
-        host::set_color(screen, 0);
+        host::set_color(screen, black);
         host::circle(screen, x, y, 2);
-        host::set_fill_color(screen, 0);
-        host::flood_fill(screen, x + 1, y + 1, 0);
+        host::set_fill_color(screen, black);
+        host::flood_fill(screen, x + 1, y + 1, black);
     }
 }
 
 // Empties a marker again: the white fill covers its dot.
 void refill_marker(StationState& st, int fill_x, int fill_y) {
-    host::set_fill_color(screen_of(st), 15);
-    host::flood_fill(screen_of(st), fill_x, fill_y, 15);
+    host::set_fill_color(screen_of(st), white);
+    host::flood_fill(screen_of(st), fill_x, fill_y, white);
 }
 
 void put_dot(StationState& st, int x, int y) {
     host::Screen& screen = screen_of(st);
-    host::set_color(screen, 0);
+    host::set_color(screen, black);
     host::circle(screen, x, y, 2);
-    host::set_fill_color(screen, 0);
-    host::flood_fill(screen, x + 1, y + 1, 0);
+    host::set_fill_color(screen, black);
+    host::flood_fill(screen, x + 1, y + 1, black);
 }
 
 void draw_save_button(StationState& st, bool prompting) {
@@ -300,7 +303,7 @@ void draw_save_button(StationState& st, bool prompting) {
 }
 
 void draw_form(StationState& st) {
-    fill_area(st, 30, 100, 608, 356, 9);
+    fill_area(st, 30, 100, 608, 356, light_blue);
     clear_help_band(st);
     draw_text(st, 45, 110, text_for(st, "Help line", "Ligne d'Aide"));
     draw_text(
@@ -323,8 +326,8 @@ void draw_form(StationState& st) {
     draw_text(st, 235, 300, "DD");
     draw_save_button(st, false);
     host::put_image(screen_of(st), 550, 330, st.buttons.big_up);
-    draw_text(st, 553, 337, "R", 4);
-    draw_text(st, 553, 337, " eset", 15);
+    draw_text(st, 553, 337, "R", red);
+    draw_text(st, 553, 337, " eset", white);
 }
 
 bool accepts_character(const TextField& field, std::uint8_t key) {
@@ -365,7 +368,7 @@ void open_step(StationState& st, ObserverForm& form, FormStep step) {
                   "Pressez Touche <E> ou <W> pour choisir Est ou Ouest de Greenwich");
         return;
     case FormStep::latitude:
-        fill_area(st, 310, 215, 608, 230, 9);
+        fill_area(st, 310, 215, 608, 230, light_blue);
         open_text_field(st, form, step);
         return;
     case FormStep::north_south:
@@ -375,7 +378,7 @@ void open_step(StationState& st, ObserverForm& form, FormStep step) {
                   "Pressez Touche <N> ou <S> pour choisir Nord ou Sud Latitude");
         return;
     case FormStep::frequency:
-        fill_area(st, 310, 235, 608, 250, 9);
+        fill_area(st, 310, 235, 608, 250, light_blue);
         show_help(st, "Help line            What frequency you use ? ",
                   "Ligne d'Aide      Quelle Frequence utilisez vous ?");
         open_text_field(st, form, step);
@@ -567,7 +570,7 @@ void handle_north_south_key(StationState& st, ObserverForm& form, std::uint8_t k
 
 void save_form(StationState& st, ObserverForm& form) {
     write_observer_profile(st);
-    fill_area(st, 30, 100, 608, 356, 7);
+    fill_area(st, 30, 100, 608, 356, light_grey);
     form.step = FormStep::saved;
 }
 
