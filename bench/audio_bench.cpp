@@ -2,6 +2,7 @@
 // through the converter in at most 0.3 s (200 times real time).
 #include "host/audio_input.h"
 #include "host/audio_pulses.h"
+#include "tests/host/raw_tone.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -11,7 +12,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -62,14 +62,7 @@ double process_cpu_s() {
 void BM_RealTimeCaptureCpuShare(benchmark::State& state) {
     const auto raw_path = std::filesystem::temp_directory_path() /
                           ("noctil-capture-bench-" + std::to_string(::getpid()) + ".raw");
-    {
-        std::ofstream raw(raw_path, std::ios::binary);
-        for (int i = 0; i < 48000 * 8; ++i) {
-            const float sample =
-                static_cast<float>(0.4 * std::sin(2 * std::numbers::pi * 2167.0 * i / 48000.0));
-            raw.write(reinterpret_cast<const char*>(&sample), sizeof sample);
-        }
-    }
+    host_test::write_raw_tone(raw_path, 2167.0, 8);
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILEIN", raw_path.c_str(), 1);
     double share = 0;

@@ -1,6 +1,7 @@
 // The sound-card path, on SDL's disk audio driver: it captures from a file of raw samples at
 // the pace of real time, as a card would.
 #include "host/audio_input.h"
+#include "tests/host/raw_tone.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <numbers>
 #include <unistd.h>
 #include <vector>
 
@@ -43,14 +42,7 @@ TEST(AudioCaptureDeathTest, CaptureGivesTheLevelOfTheToneItHears) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto raw_path = std::filesystem::temp_directory_path() /
                           ("noctil-capture-" + std::to_string(::getpid()) + ".raw");
-    {
-        std::ofstream raw(raw_path, std::ios::binary);
-        for (int i = 0; i < 48000 * 3; ++i) {
-            const float sample =
-                static_cast<float>(0.4 * std::sin(2 * std::numbers::pi * 1500.0 * i / 48000.0));
-            raw.write(reinterpret_cast<const char*>(&sample), sizeof sample);
-        }
-    }
+    host_test::write_raw_tone(raw_path, 1500.0, 3);
     EXPECT_EXIT(capture_tone_and_check(raw_path.string()), ::testing::ExitedWithCode(0),
                 "capture level right");
     std::filesystem::remove(raw_path);

@@ -1,5 +1,6 @@
 #include "host/audio_input.h"
 #include "host/audio_pulses.h"
+#include "tests/host/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -105,15 +106,6 @@ TEST(SampleClock, WindowsFollowTheSampleClockWithoutDrift) {
 
 class AudioFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ =
-            std::filesystem::temp_directory_path() /
-            ("noctil-audio-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
     std::string write_wav(const std::string& name, const std::vector<float>& samples, int rate,
                           int channels = 1) {
         const auto path = (dir_ / name).string();
@@ -134,7 +126,8 @@ class AudioFileTest : public ::testing::Test {
         return path;
     }
 
-    std::filesystem::path dir_;
+    host_test::TempFolder temp_;
+    const std::filesystem::path dir_ = temp_.path;
 };
 
 TEST_F(AudioFileTest, RecordingGivesLevelsEndsAndIsKeptAsWav) {

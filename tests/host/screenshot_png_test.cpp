@@ -1,5 +1,6 @@
 #include "host/display.h"
 #include "host/screen.h"
+#include "tests/host/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -65,9 +66,8 @@ TEST(ScreenshotPng, PixelIndicesAreThePaletteIndices) {
         host::bar(*screen, color * 40, 0, color * 40 + 39, 479);
     }
     host::put_pixel(*screen, 639, 479, 1);
-    const auto dir = std::filesystem::temp_directory_path() / "noctil_screenshot_test";
-    std::filesystem::create_directories(dir);
-    const auto path = dir / "screen.png";
+    const host_test::TempFolder dir;
+    const auto path = dir.path / "screen.png";
 
     ASSERT_EQ(host::write_screenshot_png(*screen, path.string()), "");
     const PngRead png = read_png(path);
@@ -82,7 +82,6 @@ TEST(ScreenshotPng, PixelIndicesAreThePaletteIndices) {
     }
     ASSERT_EQ(png.indices.size(), screen->pixels.size());
     EXPECT_TRUE(std::equal(png.indices.begin(), png.indices.end(), screen->pixels.begin()));
-    std::filesystem::remove_all(dir);
 }
 
 TEST(ScreenshotPng, AnUnwritablePathIsReported) {
