@@ -30,12 +30,6 @@ struct CalibrationRun : station_test::HeadlessStation {
     std::string settings() const { return host_test::read_file(station_file("nv8.CFG")); }
 };
 
-void press(host::Platform& platform, std::uint8_t key) {
-    host::KeyBuffer& keys = platform.keys;
-    keys.bytes[static_cast<std::size_t>((keys.head + keys.count) % keys.bytes.size())] = key;
-    ++keys.count;
-}
-
 TEST(CalibrateSampling, SettlesNearTheReferenceAndSavesTheAdjustment) {
     CalibrationRun run("seed=4");
     EXPECT_EQ(calibrate_sampling(run.st), CalibrationResult::done);
@@ -60,9 +54,8 @@ TEST(CalibrateSampling, AFaultyInterfaceEndsInTheInterfaceError) {
 
 TEST(CalibrateSampling, QuitKeysEndItAndOtherKeysAreDropped) {
     CalibrationRun run("seed=4");
-    press(run.platform, 'a');
-    press(run.platform, 0);
-    press(run.platform, 45); // Alt+X
+    host::push_key(run.platform.keys, 'a');
+    host::push_key(run.platform.keys, 0, 45); // Alt+X
     EXPECT_EQ(calibrate_sampling(run.st), CalibrationResult::quit);
     EXPECT_EQ(run.platform.keys.count, 0);
 }
