@@ -34,6 +34,15 @@ struct Built : screen_test::BuiltScreen {
     void keys(const std::vector<std::uint8_t>& bytes) { screen_test::push_keys(platform, bytes); }
 };
 
+// The port, language and last key select_com_port left, and the beeps it gave since `tones`.
+template <typename Case> void expect_selection(const Built& h, const Case& c, long tones) {
+    EXPECT_EQ(h.st.com_port_name, c.com_port_name) << "case=" << c.name;
+    EXPECT_EQ(h.st.uart_base, c.uart_base) << "case=" << c.name;
+    EXPECT_EQ(h.st.language, c.language) << "case=" << c.name;
+    EXPECT_EQ(h.st.last_key, c.last_key) << "case=" << c.name;
+    EXPECT_EQ(h.platform.speaker.tones_started - tones, c.beeps) << "case=" << c.name;
+}
+
 TEST(SelectComPort, EndsAsEachKeySays) {
     struct Case {
         const char* name;
@@ -71,11 +80,7 @@ TEST(SelectComPort, EndsAsEachKeySays) {
 
         station::select_com_port(h.st);
 
-        EXPECT_EQ(h.st.com_port_name, c.com_port_name) << "case=" << c.name;
-        EXPECT_EQ(h.st.uart_base, c.uart_base) << "case=" << c.name;
-        EXPECT_EQ(h.st.language, c.language) << "case=" << c.name;
-        EXPECT_EQ(h.st.last_key, c.last_key) << "case=" << c.name;
-        EXPECT_EQ(h.platform.speaker.tones_started - tones, c.beeps) << "case=" << c.name;
+        expect_selection(h, c, tones);
         EXPECT_EQ(h.st.high_threshold, 70) << "case=" << c.name;
         EXPECT_EQ(h.st.low_threshold, 70) << "case=" << c.name;
         EXPECT_FALSE(h.st.scan_time_known) << "case=" << c.name;
@@ -120,11 +125,7 @@ TEST(SelectComPort, EndsAsEachClickSays) {
 
         station::select_com_port(h.st);
 
-        EXPECT_EQ(h.st.com_port_name, c.com_port_name) << "case=" << c.name;
-        EXPECT_EQ(h.st.uart_base, c.uart_base) << "case=" << c.name;
-        EXPECT_EQ(h.st.language, c.language) << "case=" << c.name;
-        EXPECT_EQ(h.st.last_key, c.last_key) << "case=" << c.name;
-        EXPECT_EQ(h.platform.speaker.tones_started - tones, c.beeps) << "case=" << c.name;
+        expect_selection(h, c, tones);
         EXPECT_EQ(h.st.pointer.buttons, 0) << "case=" << c.name;
     }
 }
