@@ -1,13 +1,14 @@
 // The built station observing across midnight on the simulated box, driven by a script, and
 // every file it leaves checked against its format and against the other files.
+#include "tests/host/temp_folder.h"
+#include "tests/station/core/station_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <random>
 #include <regex>
 #include <string>
 #include <vector>
@@ -16,43 +17,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::vector<std::string> crlf_lines(const fs::path& path) {
-    const std::string text = read_bytes(path);
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-        lines.push_back(text.substr(start, end - start));
-    }
-    EXPECT_EQ(start, text.size()) << "text after the last line end in " << path;
-    return lines;
+    return station_test::crlf_lines_of(host_test::read_file(path), path.string());
 }
 
-std::vector<std::string> fields_of(const std::string& line) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (std::size_t end; (end = line.find(';', start)) != std::string::npos; start = end + 1) {
-        fields.push_back(line.substr(start, end - start));
-    }
-    fields.push_back(line.substr(start));
-    return fields;
-}
+using station_test::fields_of;
 
 class EndToEndTest : public testing::Test {
   protected:
-    EndToEndTest() {
-        std::random_device random;
-        drive_c = fs::temp_directory_path() / ("noctil-e2e-" + std::to_string(random()));
-        fs::create_directories(drive_c / "noctilv8");
-    }
-    ~EndToEndTest() override {
-        std::error_code ignored;
-        fs::remove_all(drive_c, ignored);
-    }
+    EndToEndTest() { fs::create_directories(drive_c / "noctilv8"); }
 
     fs::path station_file(const std::string& relative) const {
         return drive_c / "noctilv8" / relative;
@@ -133,7 +106,8 @@ class EndToEndTest : public testing::Test {
         }
     }
 
-    fs::path drive_c;
+    host_test::TempFolder drive;
+    const fs::path drive_c = drive.path;
 };
 
 TEST_F(EndToEndTest, ObservesAcrossMidnightAndMonthEnd) {
@@ -160,9 +134,10 @@ TEST_F(EndToEndTest, ObservesAcrossMidnightAndMonthEnd) {
                                "key Alt+W\n"
                                "until 2027-02-01T00:30:00\n"
                                "click 195 30\n";
-    ASSERT_EQ(run_station(script, "2027-01-31T23:40:00"), 0) << read_bytes(drive_c / "console.txt");
+    ASSERT_EQ(run_station(script, "2027-01-31T23:40:00"), 0)
+        << host_test::read_file(drive_c / "console.txt");
 
-    EXPECT_EQ(read_bytes(station_file("sauve")), "01022027\r\n");
+    EXPECT_EQ(host_test::read_file(station_file("sauve")), "01022027\r\n");
 
     const std::vector<std::string> settings = crlf_lines(station_file("nv8.CFG"));
     ASSERT_EQ(settings.size(), 10u);
@@ -234,9 +209,10 @@ TEST_F(EndToEndTest, StartsOnAFreshMachineAndComesBackAfterAReset) {
                                "type 1\n"
                                "until 2027-03-10T14:40:00\n"
                                "click 195 30\n";
-    ASSERT_EQ(run_station(script, "2027-03-10T14:00:00"), 0) << read_bytes(drive_c / "console.txt");
+    ASSERT_EQ(run_station(script, "2027-03-10T14:00:00"), 0)
+        << host_test::read_file(drive_c / "console.txt");
 
-    EXPECT_EQ(read_bytes(station_file("sauve")), "10032027\r\n");
+    EXPECT_EQ(host_test::read_file(station_file("sauve")), "10032027\r\n");
     const std::vector<std::string> observer = crlf_lines(station_file("OBSERVER.CFG"));
     ASSERT_EQ(observer.size(), 40u);
     EXPECT_EQ(observer[1], "Demo");

@@ -17,16 +17,6 @@ using station::StationOutcome;
 constexpr const char* day_counts = "c:\\noctilv8\\datas\\sta\\31012027.sta";
 constexpr const char* minute_log = "c:\\noctilv8\\datas\\dat\\31012027.dat";
 
-std::vector<std::string> fields_of(const std::string& line) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    for (std::size_t end; (end = line.find(';', start)) != std::string::npos; start = end + 1) {
-        fields.push_back(line.substr(start, end - start));
-    }
-    fields.push_back(line.substr(start));
-    return fields;
-}
-
 class MendedFaultsTest : public StationFixture {
   protected:
     // 600 windows at noon (35 s) in which every 50th window dips to 20: twelve echoes of one

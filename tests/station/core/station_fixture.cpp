@@ -4,17 +4,9 @@
 #include "station/core/main_loop.h"
 #include "station/core/startup.h"
 
-#include <fstream>
-#include <iterator>
-#include <random>
-
 namespace station_test {
 
 StationFixture::StationFixture() {
-    std::random_device random;
-    drive_c = std::filesystem::temp_directory_path() /
-              ("noctil-core-test-" + std::to_string(random()) + std::to_string(random()));
-    std::filesystem::create_directories(drive_c);
     platform.drives.drive_c = drive_c;
     platform.display.headless = true;
     st.platform = &platform;
@@ -27,8 +19,6 @@ StationFixture::~StationFixture() {
     if (host::byte_file_open(st.raw_file)) {
         host::close_byte_file(st.raw_file);
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(drive_c, ignored);
 }
 
 std::filesystem::path StationFixture::host_path(std::string_view dos_path) const {
@@ -36,15 +26,11 @@ std::filesystem::path StationFixture::host_path(std::string_view dos_path) const
 }
 
 void StationFixture::write_file(std::string_view dos_path, std::string_view bytes) const {
-    const std::filesystem::path path = host_path(dos_path);
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    host_test::write_file(host_path(dos_path), bytes);
 }
 
 std::string StationFixture::read_file(std::string_view dos_path) const {
-    std::ifstream in(host_path(dos_path), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return host_test::read_file(host_path(dos_path));
 }
 
 bool StationFixture::file_exists(std::string_view dos_path) const {
@@ -128,14 +114,27 @@ std::optional<station::StationOutcome> StationFixture::run_passes(int count) {
 }
 
 std::vector<std::string> StationFixture::lines_of(std::string_view dos_path) const {
-    const std::string text = read_file(dos_path);
+    return crlf_lines_of(read_file(dos_path), dos_path);
+}
+
+std::vector<std::string> crlf_lines_of(const std::string& text, std::string_view where) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
         lines.push_back(text.substr(start, end - start));
     }
-    EXPECT_EQ(start, text.size()) << "text after the last line end in " << dos_path;
+    EXPECT_EQ(start, text.size()) << "text after the last line end in " << where;
     return lines;
+}
+
+std::vector<std::string> fields_of(const std::string& line) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t end; (end = line.find(';', start)) != std::string::npos; start = end + 1) {
+        fields.push_back(line.substr(start, end - start));
+    }
+    fields.push_back(line.substr(start));
+    return fields;
 }
 
 } // namespace station_test

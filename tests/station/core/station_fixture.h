@@ -3,6 +3,7 @@
 
 #include "host/platform.h"
 #include "station/core/station_state.h"
+#include "tests/host/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,12 @@ class FakeLines : public host::ModemLines {
 inline constexpr std::string_view calibrated_settings =
     "COM1\r\n  5859\r\n40\r\n35\r\nNO FILE\r\n15\r\n 5.8593750000E-02\r\n10\r\nGB\r\nNO FILE\r\n";
 
+// The CR LF lines of a station text file; text after the last line end fails the test, which
+// `where` names.
+std::vector<std::string> crlf_lines_of(const std::string& text, std::string_view where);
+// The ';'-separated fields of a line.
+std::vector<std::string> fields_of(const std::string& line);
+
 class StationFixture : public testing::Test {
   protected:
     StationFixture();
@@ -65,7 +72,8 @@ class StationFixture : public testing::Test {
     // What the station wrote on its text console.
     std::string console_text();
 
-    std::filesystem::path drive_c;
+    host_test::TempFolder drive;
+    const std::filesystem::path drive_c = drive.path;
     host::Platform platform;
     station::StationState st;
     std::FILE* console_ = nullptr;
