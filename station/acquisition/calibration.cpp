@@ -1,6 +1,7 @@
 #include "station/acquisition/calibration.h"
 
 #include "host/clock.h"
+#include "host/colors.h"
 #include "host/cp437.h"
 #include "host/platform.h"
 #include "host/screen.h"
@@ -17,6 +18,8 @@
 #include <string_view>
 
 namespace station {
+
+using namespace host::color;
 
 CalibrationStep add_calibration_level(CalibrationSearch& search, int level) {
     search.sum += level;
@@ -66,12 +69,12 @@ void draw_text(StationState& st, int x, int y, int color, std::string_view utf8)
 }
 
 void draw_reference_line(StationState& st) {
-    host::set_color(screen_of(st), 3);
+    host::set_color(screen_of(st), cyan);
     host::line(screen_of(st), 30, 227, 285, 227);
 }
 
 void draw_wait_notice(StationState& st) {
-    draw_text(st, 100, 325, 15, french(st) ? "Patientez S.V.P" : "Wait Please... ");
+    draw_text(st, 100, 325, white, french(st) ? "Patientez S.V.P" : "Wait Please... ");
 }
 
 void draw_calibration_screen(StationState& st) {
@@ -80,22 +83,22 @@ void draw_calibration_screen(StationState& st) {
     put_graph_blank(st);
     draw_graph_frame(st);
     draw_wait_notice(st);
-    draw_text(st, 110, 75, 0,
+    draw_text(st, 110, 75, black,
               french(st) ? "Réglage de l'échantillonnage (Max 60000) : "
                          : "Sampling Adjustment           (Max 60000) : ");
-    draw_text(st, 295, 225, 0, french(st) ? "◄ Niveau de Référence" : "◄ Reference Level");
+    draw_text(st, 295, 225, black, french(st) ? "◄ Niveau de Référence" : "◄ Reference Level");
     draw_reference_line(st);
 }
 
 void show_adjustment(StationState& st, double adjustment) {
-    paint_block(st, 449, 65, 608, 85, 7);
+    paint_block(st, 449, 65, 608, 85, light_grey);
     char text[32];
     std::snprintf(text, sizeof text, "%6.0f", adjustment);
-    draw_text(st, 450, 75, 0, text);
+    draw_text(st, 450, 75, black, text);
 }
 
 void draw_calibration_trace(StationState& st, int level) {
-    host::set_color(screen_of(st), 4);
+    host::set_color(screen_of(st), red);
     host::line(screen_of(st), st.prev_pos + 30, st.prev_level + 100, st.sweep_pos + 30,
                level + 100);
     st.prev_pos = st.sweep_pos;
@@ -159,9 +162,9 @@ CalibrationResult calibrate_sampling(StationState& st) {
     }
     save_settings(st);
     put_graph_blank(st);
-    paint_block(st, 290, 220, 608, 280, 3);
-    paint_block(st, 320, 110, 575, 347, 7);
-    host::set_color(screen_of(st), 15);
+    paint_block(st, 290, 220, 608, 280, cyan);
+    paint_block(st, 320, 110, 575, 347, light_grey);
+    host::set_color(screen_of(st), white);
     host::rectangle(screen_of(st), 319, 109, 576, 347);
     st.baseline = static_cast<int>(std::lround(search.average));
     return CalibrationResult::done;

@@ -1,6 +1,7 @@
 #include "station/acquisition/echo_detection.h"
 
 #include "host/clock.h"
+#include "host/colors.h"
 #include "host/platform.h"
 #include "station/acquisition/calibration.h"
 #include "station/acquisition/live_display.h"
@@ -134,7 +135,7 @@ void end_of_sweep(StationState& st) {
     st.sweep_pos = 0;
     st.prev_pos = 0;
     put_graph_blank(st);
-    draw_delay_marker(st, 12);
+    draw_delay_marker(st, host::color::light_red);
 }
 
 void hour_change(StationState& st) {

@@ -1,12 +1,13 @@
 // Echo detection against the baseline and thresholds, counting, and the sweep-end work.
 #pragma once
 
+#include "host/colors.h"
 #include "station/core/station_state.h"
 
 namespace station {
 
-inline constexpr int trace_color_quiet = 10; // light green: no echo held
-inline constexpr int trace_color_echo = 12;  // light red: an echo or its hold runs
+inline constexpr int trace_color_quiet = host::color::light_green; // no echo held
+inline constexpr int trace_color_echo = host::color::light_red;    // an echo or its hold runs
 
 // What one window did to the echo state.
 struct WindowVerdict {

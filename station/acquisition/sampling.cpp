@@ -1,6 +1,7 @@
 #include "station/acquisition/sampling.h"
 
 #include "host/clock.h"
+#include "host/colors.h"
 #include "host/cp437.h"
 #include "host/modem_lines.h"
 #include "host/platform.h"
@@ -16,6 +17,8 @@
 namespace station {
 
 namespace {
+
+using namespace host::color;
 
 constexpr int port_bases[4] = {1016, 760, 1000, 744};
 constexpr std::int64_t read_quantum_us = 10;
@@ -34,7 +37,7 @@ host::ModemLines* port_of(StationState& st) {
 void show_port_problem(StationState& st, const std::string& problem) {
     host::Screen& screen = st.platform->screen;
     clear_status_strip(st);
-    host::set_color(screen, 4);
+    host::set_color(screen, red);
     host::out_text_xy(screen, 110, 75, host::cp437(problem.substr(0, status_problem_chars)));
 }
 
@@ -108,7 +111,7 @@ int take_window(StationState& st) {
 void premeasure_baseline(StationState& st) {
     host::Screen& screen = st.platform->screen;
     put_graph_blank(st);
-    host::set_color(screen, 10);
+    host::set_color(screen, light_green);
     int sum = 0;
     for (st.sweep_pos = 0; st.sweep_pos < 5; ++st.sweep_pos) {
         const int level = take_window(st);
@@ -124,7 +127,7 @@ void premeasure_baseline(StationState& st) {
     st.high_threshold = std::clamp(st.high_threshold, 0, 120);
     st.low_threshold = std::clamp(st.low_threshold, 0, 120);
     save_settings(st);
-    host::set_color(screen, 10);
+    host::set_color(screen, light_green);
     put_graph_blank(st);
 }
 

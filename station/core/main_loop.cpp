@@ -2,6 +2,7 @@
 // end, then serve at most the commands whose key waits in last_key or whose box was clicked.
 #include "station/core/main_loop.h"
 
+#include "host/colors.h"
 #include "host/platform.h"
 #include "station/acquisition/echo_detection.h"
 #include "station/acquisition/live_display.h"
@@ -17,6 +18,8 @@
 namespace station {
 
 namespace {
+
+using namespace host::color;
 
 constexpr std::uint8_t no_key = 32;
 
@@ -72,7 +75,7 @@ StationOutcome csa_toggle(StationState& st) {
     end_acquisition(st, StationOutcome::restart);
     hide_pointer(st);
     st.csa_mode = !st.csa_mode;
-    write_text(st, 493, 203, st.csa_mode ? 0 : 15, "X");
+    write_text(st, 493, 203, st.csa_mode ? black : white, "X");
     st.scan_time = 0;
     st.delay = 0;
     st.seconds_per_window = 0;

@@ -2,6 +2,7 @@
 // says which DOS error it was and which host file it concerned.
 #include "station/core/runtime_error_report.h"
 
+#include "host/colors.h"
 #include "host/cp437.h"
 #include "host/platform.h"
 
@@ -20,8 +21,8 @@ int report_runtime_error(StationState& st, const host::DosError& error) {
         if (platform.screen.open) {
             host::close_graphics(platform.screen);
         }
-        host::text_color(platform.console, 7);
-        host::text_background(platform.console, 0);
+        host::text_color(platform.console, host::color::light_grey);
+        host::text_background(platform.console, host::color::black);
         host::write_line(platform.console, host::cp437(headline));
         host::write_line(platform.console, host::cp437(detail));
     }

@@ -2,6 +2,7 @@
 // operator's commands ask, then the shutdown with the closing screen and the final tables.
 #include "station/core/startup.h"
 
+#include "host/colors.h"
 #include "host/cp437.h"
 #include "host/platform.h"
 #include "station/acquisition/calibration.h"
@@ -32,6 +33,8 @@ namespace station {
 
 namespace {
 
+using namespace host::color;
+
 bool is_quit_key(std::uint8_t key) {
     return key == 27 || key == 45 || key == 16;
 }
@@ -50,7 +53,7 @@ bool language_chosen(const StationState& st) {
 }
 
 void draw_observer_caption(StationState& st) {
-    write_text(st, 50, 48, 14, "OBS: " + st.observer.first_name + " " + st.observer.name);
+    write_text(st, 50, 48, yellow, "OBS: " + st.observer.first_name + " " + st.observer.name);
     draw_status_label(st);
 }
 
@@ -75,12 +78,12 @@ void create_empty_minute_log(StationState& st) {
 
 void draw_chart_ticks(StationState& st) {
     for (int y = 405; y <= 455; y += 10) {
-        draw_line(st, 30, y, 32, y, 0);
+        draw_line(st, 30, y, 32, y, black);
     }
 }
 
 void draw_date_caption_centred(StationState& st) {
-    write_text(st, caption_left_x(st.date_caption.size()), 375, 0, st.date_caption);
+    write_text(st, caption_left_x(st.date_caption.size()), 375, black, st.date_caption);
 }
 
 int seconds_of_day(StationState& st) {
@@ -94,15 +97,15 @@ void write_closing_screen(StationState& st) {
         host::close_graphics(platform.screen);
     }
     host::TextConsole& console = platform.console;
-    host::text_color(console, 14);
-    host::text_background(console, 1);
+    host::text_color(console, yellow);
+    host::text_background(console, blue);
     host::clr_scr(console);
     host::goto_xy(console, 5, 5);
     host::write_line(console, "BY from NOCTIL V 8.2 DOS !");
     host::goto_xy(console, 5, 7);
     host::write_line(console, host::cp437("Your minute logs, day counts and monthly tables are in "
                                           "c:\\noctilv8\\datas\\"));
-    host::text_color(console, 7);
+    host::text_color(console, light_grey);
     host::goto_xy(console, 5, 9);
     host::write_line(console, "Clear skies and many meteors.");
 }
@@ -158,7 +161,7 @@ std::optional<StationOutcome> begin_observing(StationState& st) {
 
     load_settings(st);
     if (st.csa_mode) {
-        write_text(st, 493, 203, 0, "X");
+        write_text(st, 493, 203, black, "X");
     }
     if (st.high_threshold < 0 || st.high_threshold > 120) {
         st.high_threshold = 70;
@@ -308,7 +311,7 @@ void init_acquisition(StationState& st) {
     draw_recording_status(st);
 
     draw_graph_frame(st);
-    paint_block(st, 35, 370, 608, 385, 7);
+    paint_block(st, 35, 370, 608, 385, light_grey);
     draw_chart_ticks(st);
     draw_hour_chart(st);
     if (!st.about_shown) {
