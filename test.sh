@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
 
-jobs=$(nproc)
+jobs=${NOCTIL_JOBS:-$(nproc)}
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
 cmake --preset sanitize >/dev/null
