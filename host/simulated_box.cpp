@@ -19,8 +19,31 @@ constexpr double loud_hz = 500000.0;
 constexpr double noise_levels = 1.5;
 constexpr double drift_fraction = 0.03;
 constexpr double drift_period_s = 7200.0;
+// The drift moves less than half a level in a sweep of about 15 s: computed at the ends of
+// 15 s pieces and followed in a straight line between them.
+constexpr std::int64_t drift_piece_us = 15'000'000;
 constexpr double peak_rate_per_hour = 60.0;
 constexpr double long_echo_share = 0.03;
+// Echo sizes follow a power law, as meteor echo amplitudes do: half as many echoes reach twice
+// the size. The smallest jump is 40 levels and the largest the full swing from the carrier's
+// 127 to 0, so the default thresholds of 70 see somewhat over half the jumps; short echoes
+// decay within a window or two and lose some of theirs.
+constexpr double smallest_peak = 40.0;
+constexpr double largest_peak = 127.0;
+// The noise sequence starts far from the sky's, so the two never run together.
+constexpr std::uint64_t noise_seed_mask = 0xD1B5'4A32'D192'ED03;
+
+std::uint64_t next_random(RandomSequence& sequence) {
+    std::uint64_t z = (sequence.state += 0x9E37'79B9'7F4A'7C15);
+    z = (z ^ (z >> 30)) * 0xBF58'476D'1CE4'E5B9;
+    z = (z ^ (z >> 27)) * 0x94D0'49BB'1331'11EB;
+    return z ^ (z >> 31);
+}
+
+// A uniform number in [0, 1) from the top 53 bits.
+double unit(RandomSequence& sequence) {
+    return static_cast<double>(next_random(sequence) >> 11) * 0x1.0p-53;
+}
 
 std::string_view trim(std::string_view text) {
     while (!text.empty() && text.front() == ' ') {
@@ -91,25 +114,64 @@ void write_truth(SimulatedReceiver& rx, const SimulatedEcho& echo) {
 }
 
 SimulatedEcho make_echo(SimulatedReceiver& rx, std::int64_t start_us) {
-    std::uniform_real_distribution<double> unit(0.0, 1.0);
     SimulatedEcho echo;
     echo.start_us = start_us;
+    const double strength = unit(rx.sky); // the echo's rank by size, 0 the smallest
+    const double magnitude = std::min(largest_peak, smallest_peak / (1.0 - strength));
+    echo.peak = unit(rx.sky) < 0.5 ? magnitude : -magnitude;
     double length_s = 0;
-    if (unit(rx.random) < long_echo_share) {
-        length_s = 5.0 + 25.0 * unit(rx.random);
+    if (unit(rx.sky) < long_echo_share) {
+        length_s = 5.0 + 25.0 * unit(rx.sky);
     } else {
-        length_s = 0.1 * std::pow(20.0, unit(rx.random)); // 0.1 to 2 s, short ones commoner
+        // 0.1 to 2 s, the stronger the longer on the whole, as trails of more ionisation last.
+        length_s = 0.1 * std::pow(20.0, (strength + unit(rx.sky)) / 2.0);
     }
     echo.length_us = static_cast<std::int64_t>(length_s * 1e6);
-    const double size = unit(rx.random);
-    const double magnitude = 20.0 + 100.0 * size * size; // small echoes commoner
-    echo.peak = unit(rx.random) < 0.5 ? magnitude : -magnitude;
     return echo;
 }
 
 std::int64_t next_gap_us(SimulatedReceiver& rx) {
-    std::exponential_distribution<double> gap(peak_rate_per_hour / 3600.0);
-    return static_cast<std::int64_t>(gap(rx.random) * 1e6) + 1;
+    const double gap_s = -std::log(1.0 - unit(rx.sky)) * 3600.0 / peak_rate_per_hour;
+    return static_cast<std::int64_t>(gap_s * 1e6) + 1;
+}
+
+// Marsaglia's polar method; the second number of each pair waits for the next window.
+double standard_normal(SimulatedReceiver& rx) {
+    if (rx.has_spare_noise) {
+        rx.has_spare_noise = false;
+        return rx.spare_noise;
+    }
+    double u = 0;
+    double v = 0;
+    double s = 0;
+    do {
+        u = 2.0 * unit(rx.noise) - 1.0;
+        v = 2.0 * unit(rx.noise) - 1.0;
+        s = u * u + v * v;
+    } while (s >= 1.0 || s == 0.0);
+    const double scale = std::sqrt(-2.0 * std::log(s) / s);
+    rx.spare_noise = v * scale;
+    rx.has_spare_noise = true;
+    return u * scale;
+}
+
+double drift_at(const SimulatedReceiver& rx, std::int64_t time_us) {
+    const double elapsed_s = static_cast<double>(time_us - rx.origin_us) / 1e6;
+    return 1.0 + drift_fraction * std::sin(2.0 * std::numbers::pi * elapsed_s / drift_period_s);
+}
+
+double drift_factor(SimulatedReceiver& rx, std::int64_t time_us) {
+    DriftPiece& piece = rx.drift;
+    if (time_us < piece.from_us || time_us >= piece.until_us) {
+        const std::int64_t since_us = std::max<std::int64_t>(0, time_us - rx.origin_us);
+        piece.from_us = rx.origin_us + since_us / drift_piece_us * drift_piece_us;
+        piece.until_us = piece.from_us + drift_piece_us;
+        piece.factor_at_from = drift_at(rx, piece.from_us);
+        piece.factor_per_us = (drift_at(rx, piece.until_us) - piece.factor_at_from) /
+                              static_cast<double>(drift_piece_us);
+    }
+    return piece.factor_at_from +
+           piece.factor_per_us * static_cast<double>(time_us - piece.from_us);
 }
 
 class SimulatedBoxPort final : public ModemLines {
@@ -176,7 +238,11 @@ SimulatedReceiver::~SimulatedReceiver() {
 }
 
 void start_receiver(SimulatedReceiver& rx, std::int64_t now_us, std::int64_t civil_us) {
-    rx.random.seed(rx.options.seed);
+    rx.sky.state = rx.options.seed;
+    rx.noise.state = rx.options.seed ^ noise_seed_mask;
+    rx.has_spare_noise = false;
+    rx.drift = DriftPiece{};
+    rx.echoes.clear();
     rx.origin_us = now_us;
     rx.origin_civil_us = civil_us;
     rx.next_candidate_us = now_us + next_gap_us(rx);
@@ -197,27 +263,28 @@ double echo_change(SimulatedReceiver& rx, std::int64_t time_us) {
         const std::int64_t day_us = 86'400'000'000;
         const double hour =
             static_cast<double>((civil_us % day_us + day_us) % day_us) / 3'600'000'000.0;
-        std::uniform_real_distribution<double> unit(0.0, 1.0);
         // Thinning the peak-rate arrivals gives the daily rhythm.
-        if (unit(rx.random) * peak_rate_per_hour < echo_rate_per_hour(hour)) {
+        if (unit(rx.sky) * peak_rate_per_hour < echo_rate_per_hour(hour)) {
             const SimulatedEcho echo = make_echo(rx, at_us);
             rx.echoes.push_back(echo);
             write_truth(rx, echo);
         }
         rx.next_candidate_us = at_us + next_gap_us(rx);
     }
+    if (rx.echoes.empty()) {
+        return 0;
+    }
+    std::erase_if(rx.echoes, [time_us](const SimulatedEcho& echo) {
+        return echo.start_us + echo.length_us <= time_us;
+    });
     double change = 0;
-    for (auto it = rx.echoes.begin(); it != rx.echoes.end();) {
-        if (it->start_us + it->length_us <= time_us) {
-            it = rx.echoes.erase(it);
-            continue;
+    for (const SimulatedEcho& echo : rx.echoes) {
+        if (echo.start_us > time_us) {
+            continue; // asked about an earlier time than before
         }
-        if (it->start_us <= time_us) {
-            const double age =
-                static_cast<double>(time_us - it->start_us) / static_cast<double>(it->length_us);
-            change += it->peak * std::exp(-3.0 * age);
-        }
-        ++it;
+        const double age =
+            static_cast<double>(time_us - echo.start_us) / static_cast<double>(echo.length_us);
+        change += echo.peak * std::exp(-3.0 * age);
     }
     return change;
 }
@@ -227,18 +294,15 @@ int simulated_edges(SimulatedReceiver& rx, std::int64_t start_us, std::int64_t d
     if (fault == SimulatedFault::silent || duration_us <= 0) {
         return 0;
     }
-    const double duration_s = static_cast<double>(duration_us) / 1e6;
+    const double duration_s = static_cast<double>(duration_us) * 1e-6;
     if (fault == SimulatedFault::loud) {
         return static_cast<int>(std::min(loud_hz * duration_s, 1e9));
     }
     const std::int64_t middle_us = start_us + duration_us / 2;
-    const double elapsed_s = static_cast<double>(middle_us - rx.origin_us) / 1e6;
-    const double drift =
-        1.0 + drift_fraction * std::sin(2.0 * std::numbers::pi * elapsed_s / drift_period_s);
     // Echo changes are in levels of a calibrated window, where the carrier gives 127.
-    const double factor = std::max(0.0, drift + echo_change(rx, middle_us) / 127.0);
-    std::normal_distribution<double> noise(0.0, noise_levels);
-    const double edges = carrier_hz * factor * duration_s + noise(rx.random);
+    const double factor =
+        std::max(0.0, drift_factor(rx, middle_us) + echo_change(rx, middle_us) * (1.0 / 127.0));
+    const double edges = carrier_hz * factor * duration_s + noise_levels * standard_normal(rx);
     return edges > 0 ? static_cast<int>(std::lround(std::min(edges, 1e9))) : 0;
 }
 

@@ -1,6 +1,12 @@
 // The simulated interface box and receiver behind every COM port when --simulate is given:
 // a carrier whose pulse rate gives a level near 127 in a 58.6 ms window, a few levels of
-// noise, a slow drift, and meteor echoes arriving at random with a daily rhythm.
+// noise, a slow drift, and meteor echoes arriving at random with a daily rhythm, sized so that
+// the station's default thresholds (70 and 70) count about half of them.
+//
+// A seed gives the same run on every machine: the random sequences and the distributions are
+// written here rather than taken from the library, whose distributions may differ between
+// versions. The echoes come from a sequence of their own, so the same seed and clock give the
+// same echoes whatever windows the station takes.
 #pragma once
 
 #include "host/modem_lines.h"
@@ -8,10 +14,9 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <deque>
 #include <memory>
-#include <random>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -43,13 +48,31 @@ struct SimulatedEcho {
 // Echoes per hour at that hour of the day: most near 06:00, fewest near 18:00.
 double echo_rate_per_hour(double hour_of_day);
 
+// SplitMix64 (Steele, Lea and Flood): a fast 64-bit sequence, fixed by the few lines of
+// next_random().
+struct RandomSequence {
+    std::uint64_t state = 0;
+};
+
+// The slow drift of the carrier, followed in straight pieces of about one sweep each.
+struct DriftPiece {
+    std::int64_t from_us = 0;
+    std::int64_t until_us = 0; // empty until the first window
+    double factor_at_from = 1;
+    double factor_per_us = 0;
+};
+
 struct SimulatedReceiver {
     SimulationOptions options;
-    std::mt19937_64 random;
+    RandomSequence sky;     // echo arrivals, sizes and lengths
+    RandomSequence noise;   // the windows' noise
+    double spare_noise = 0; // the polar method gives its normal numbers in pairs
+    bool has_spare_noise = false;
+    DriftPiece drift;
     std::int64_t origin_us = 0;         // monotonic time when the model started
     std::int64_t origin_civil_us = 0;   // the station clock's civil time then
     std::int64_t next_candidate_us = 0; // next arrival before thinning by the daily rhythm
-    std::deque<SimulatedEcho> echoes;   // those still under way
+    std::vector<SimulatedEcho> echoes;  // those still under way, oldest first
     std::FILE* truth = nullptr;
     std::string problem;
 
