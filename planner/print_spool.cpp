@@ -36,9 +36,39 @@ bool is_executable_file(const std::string& path) {
            access(path.c_str(), X_OK) == 0;
 }
 
+// A spool that quits early, or a pipe whose reader goes away, must give a write error, not
+// end the planner.
+void ignore_broken_pipes() {
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+// A regular file the jobs are appended to, or a named pipe a reader takes them from. The open
+// never blocks: a pipe without a reader is tried again until the answer time has passed, and
+// anything else (a device, a folder, a socket) is no printer.
 void open_spool_file(PrinterSpool& printer) {
-    printer.fd = open(printer.destination.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const char* path = printer.destination.c_str();
+    struct stat info {};
+    if (stat(path, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode)) {
+        fail("Device Timeout");
+    }
+    ignore_broken_pipes();
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(printer.answer_timeout_ms);
+    constexpr int flags = O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    for (;;) {
+        printer.fd = open(path, flags, 0644);
+        if (printer.fd >= 0 || errno != ENXIO || std::chrono::steady_clock::now() >= deadline) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10)); // no reader on the pipe yet
+    }
     if (printer.fd < 0) {
+        fail("Device Timeout");
+    }
+    // What was opened is what the checks apply to, whatever the name pointed to before.
+    if (fstat(printer.fd, &info) != 0 || (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode))) {
+        close(printer.fd);
+        printer.fd = -1;
         fail("Device Timeout");
     }
 }
@@ -46,8 +76,7 @@ void open_spool_file(PrinterSpool& printer) {
 // Starts the command with its standard input on a pipe; a command that cannot be run is a
 // printer that does not answer.
 void start_spool_command(PrinterSpool& printer, const std::vector<std::string>& words) {
-    // A spool that quits early must give a write error, not end the planner.
-    std::signal(SIGPIPE, SIG_IGN);
+    ignore_broken_pipes();
     int data[2];
     int exec_status[2];
     if (pipe2(data, O_CLOEXEC) != 0) {

@@ -1,6 +1,6 @@
 // The planner's printer: a print spool command (lpr unless another is given) fed through a
-// pipe, a file the printer's lines are appended to, or a record kept in memory. Each pass that
-// prints is one job.
+// pipe, a regular file the printer's lines are appended to or a named pipe another program
+// reads them from, or a record kept in memory. Each pass that prints is one job.
 #pragma once
 
 #include <string>
@@ -25,7 +25,9 @@ struct PrinterSpool {
 };
 
 // Code page 437 text, "\n" for a line end (CR LF on paper); starts the job when none is open.
-// "Device Timeout" when the spool cannot be started, "Device Fault" when writing fails.
+// "Device Timeout" when the spool cannot be started or opened (a file that is neither a
+// regular file nor a named pipe, a pipe nobody opens for reading in the answer time) or does
+// not take the text in time, "Device Fault" when writing fails.
 void printer_write(PrinterSpool& printer, std::string_view text);
 
 // Ends the open job, if any: "Device Fault" when the spool command failed, "Device Timeout"

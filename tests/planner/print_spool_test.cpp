@@ -6,9 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -89,6 +96,109 @@ TEST(PrintSpool, SpoolThatDoesNotAnswerTimesOut) {
         EXPECT_EQ(message, "Device Timeout") << "case=" << c.bytes;
         EXPECT_EQ(printer.child_pid, -1) << "the spool is stopped, case=" << c.bytes;
     }
+}
+
+TEST(PrintSpool, NamedPipeTakesTheJobWhenSomeoneReadsIt) {
+    TempFolder folder;
+    const std::string pipe = (folder.path / "printer").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] {
+        const int fd = open(pipe.c_str(), O_RDONLY); // waits for the planner to open it
+        char buffer[256];
+        for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) {
+            received.append(buffer, static_cast<std::size_t>(got));
+        }
+        close(fd);
+    });
+    planner::PrinterSpool printer;
+    printer.destination = pipe;
+    EXPECT_EQ(failure_of(printer), "");
+    reader.join();
+    EXPECT_EQ(received, "LINE\r\n");
+}
+
+// Unless cancelled first, opens the pipe for reading after a long wait and drains it, so that
+// a printer that waits for the pipe, or blocks writing into it, comes out of its wait and
+// prints instead of hanging the test.
+struct LateReader {
+    std::string pipe;
+    std::mutex lock;
+    std::condition_variable cancelled_signal;
+    bool cancelled = false;
+    std::thread thread;
+
+    explicit LateReader(std::string path) : pipe(std::move(path)) {
+        thread = std::thread([this] {
+            std::unique_lock<std::mutex> guard(lock);
+            if (cancelled_signal.wait_for(guard, std::chrono::seconds(20),
+                                          [this] { return cancelled; })) {
+                return;
+            }
+            const int fd = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+            while (!cancelled_signal.wait_for(guard, std::chrono::milliseconds(10),
+                                              [this] { return cancelled; })) {
+                char buffer[65536];
+                while (read(fd, buffer, sizeof buffer) > 0) {
+                }
+            }
+            close(fd);
+        });
+    }
+
+    ~LateReader() {
+        {
+            const std::lock_guard<std::mutex> guard(lock);
+            cancelled = true;
+        }
+        cancelled_signal.notify_all();
+        thread.join();
+    }
+};
+
+TEST(PrintSpool, NamedPipeWithoutReaderAndOtherFilesAreNoPrinter) {
+    TempFolder folder;
+    const std::string pipe = (folder.path / "printer").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const LateReader rescue(pipe);
+    struct Case {
+        std::string destination;
+        const char* message;
+    };
+    const Case cases[] = {
+        {pipe, "Device Timeout"},
+        {"/dev/null", "Device Timeout"},
+        {folder.path.string() + "/", "Device Timeout"},
+    };
+    for (const Case& c : cases) {
+        planner::PrinterSpool printer;
+        printer.destination = c.destination;
+        printer.answer_timeout_ms = 100;
+        EXPECT_EQ(failure_of(printer), c.message) << "case=" << c.destination;
+        EXPECT_EQ(printer.fd, -1) << "case=" << c.destination;
+    }
+}
+
+TEST(PrintSpool, NamedPipeWhoseReaderStopsTimesOut) {
+    TempFolder folder;
+    const std::string pipe = (folder.path / "printer").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    // A reader that keeps the pipe open and does not read.
+    const int reader = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const LateReader rescue(pipe);
+    planner::PrinterSpool printer;
+    printer.destination = pipe;
+    printer.answer_timeout_ms = 100;
+    std::string message;
+    try {
+        planner::printer_write(printer, std::string(1 << 20, 'x'));
+        planner::end_print_job(printer);
+    } catch (const planner::PlannerFailure& failure) {
+        message = failure.message;
+    }
+    EXPECT_EQ(message, "Device Timeout");
+    close(reader);
 }
 
 TEST(PrintSpool, PrinterFailureEndsThePassAfterWhatWasWritten) {
