@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -389,6 +390,14 @@ void write_text(TextConsole& console, std::string_view cp437_text) {
 
 void write_line(TextConsole& console, std::string_view cp437_text) {
     write_text(console, std::string(cp437_text) + "\n");
+}
+
+int terminal_rows(const TextConsole& console) {
+    winsize size{};
+    if (!console.output_terminal || ::ioctl(fileno(console.out), TIOCGWINSZ, &size) != 0) {
+        return 0;
+    }
+    return size.ws_row;
 }
 
 std::optional<int> read_console_key(TextConsole& console) {

@@ -33,6 +33,9 @@ void text_color(TextConsole& console, int color);
 void text_background(TextConsole& console, int color);
 void write_text(TextConsole& console, std::string_view cp437_text);
 void write_line(TextConsole& console, std::string_view cp437_text);
+// The height in rows of the terminal that standard output shows on; 0 when it is no terminal
+// or does not say.
+int terminal_rows(const TextConsole& console);
 // One key code (CR or LF gives 13, ESC 27; an extended key 0, then its scan code on the
 // next read); nothing at the end of input or when a quit signal arrived.
 std::optional<int> read_console_key(TextConsole& console);

@@ -1,5 +1,7 @@
 #include "planner/answer_parsing.h"
 
+#include "planner/calendar.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -103,6 +105,20 @@ NumberAnswer parse_number_answer(std::string_view line) {
     }
     answer.value = value;
     return answer;
+}
+
+bool number_in_range(NumberKind kind, float value) {
+    switch (kind) {
+    case NumberKind::month:
+        return month_in_table(value);
+    case NumberKind::right_ascension:
+        return value >= 0.0f && value <= 360.0f;
+    case NumberKind::declination:
+        return value >= -90.0f && value <= 90.0f;
+    case NumberKind::any:
+        break;
+    }
+    return true;
 }
 
 } // namespace planner

@@ -32,4 +32,14 @@ TextAnswer parse_text_answer(std::string_view line);
 // digits); the empty answer is 0; beyond single precision is an overflow.
 NumberAnswer parse_number_answer(std::string_view line);
 
+// What a number answer stands for, and so which values are refused with "?Redo from start".
+enum class NumberKind {
+    any,
+    month,           // rounds to 1 to 12, a month with an entry in the table of days
+    right_ascension, // 0 to 360 degrees
+    declination,     // -90 to 90 degrees
+};
+
+bool number_in_range(NumberKind kind, float value);
+
 } // namespace planner

@@ -3,7 +3,6 @@
 #include "host/cp437.h"
 #include "planner/answer_parsing.h"
 #include "planner/arithmetic.h"
-#include "planner/calendar.h"
 #include "planner/locator_decoding.h"
 #include "planner/number_printing.h"
 #include "planner/results_output.h"
@@ -16,9 +15,6 @@ namespace planner {
 namespace {
 
 constexpr int frame_rows = 7;
-
-// The end of the input ends the program quietly; every prompt may meet it.
-struct EndOfInput {};
 
 std::string frame_line(const std::string& left, const std::string& fill, const std::string& right) {
     std::string line = left;
@@ -77,15 +73,11 @@ std::string ask_text(PlannerScreen& screen, std::string_view prompt) {
     }
 }
 
-// A month is refused unless the table of days before each month has an entry for it.
-enum class NumberKind { any, month };
-
 float ask_number(PlannerScreen& screen, std::string_view prompt, bool question_mark,
                  NumberKind kind = NumberKind::any) {
     for (;;) {
         const NumberAnswer answer = parse_number_answer(read_answer(screen, prompt, question_mark));
-        if (answer.outcome == AnswerOutcome::value &&
-            (kind == NumberKind::any || month_in_table(answer.value))) {
+        if (answer.outcome == AnswerOutcome::value && number_in_range(kind, answer.value)) {
             return answer.value;
         }
         if (answer.outcome == AnswerOutcome::overflow) {
@@ -95,20 +87,17 @@ float ask_number(PlannerScreen& screen, std::string_view prompt, bool question_m
     }
 }
 
-// Asked until it has 6 (Maidenhead) or 5 (QRA) characters; a QRA fifth letter outside A to J
-// names no small square and is refused.
+// Asked until it has 6 or 4 (Maidenhead) or 5 (QRA) characters besides blanks; a QRA fifth
+// letter outside A to J names no small square and is refused. The heading shows it as typed.
 void ask_locator(PlannerState& state, PlannerScreen& screen) {
     for (;;) {
         state.locator = ask_text(screen, "WW/EU - LOCATOR OF SKED STATION ");
-        if (state.locator.size() == 6) {
-            state.sked = decode_maidenhead(state.locator);
+        const LocatorAnswer answer = decode_locator(state.table, state.locator);
+        if (answer.outcome == LocatorOutcome::position) {
+            state.sked = answer.position;
             return;
         }
-        if (state.locator.size() == 5) {
-            if (const std::optional<GeoPosition> sked = decode_qra(state.table, state.locator)) {
-                state.sked = *sked;
-                return;
-            }
+        if (answer.outcome == LocatorOutcome::no_small_square) {
             redo_from_start(screen);
         }
     }
@@ -117,6 +106,7 @@ void ask_locator(PlannerState& state, PlannerScreen& screen) {
 enum class PassEnd { next_pass, quit };
 
 PassEnd run_pass(PlannerState& state, PlannerScreen& screen, PrinterSpool& printer) {
+    fit_to_terminal(screen);
     draw_frame_and_title(screen);
     set_home_position(state);
     move_cursor(screen, 20, 9);
@@ -129,8 +119,9 @@ PassEnd run_pass(PlannerState& state, PlannerScreen& screen, PrinterSpool& print
     state.day = ask_number(screen, "        DAY : ", true);
     state.month = ask_number(screen, "      MONTH : ", false, NumberKind::month);
     state.year = ask_number(screen, "YEAR (YYYY) : ", true);
-    state.right_ascension_deg = ask_number(screen, "WHAT IS THE R.A. (IN DEGREES) ", true);
-    state.declination_deg = ask_number(screen, "WHAT IS THE DEC ", true);
+    state.right_ascension_deg =
+        ask_number(screen, "WHAT IS THE R.A. (IN DEGREES) ", true, NumberKind::right_ascension);
+    state.declination_deg = ask_number(screen, "WHAT IS THE DEC ", true, NumberKind::declination);
     state.sky.right_ascension_deg = state.right_ascension_deg;
     state.sky.declination_rad = state.declination_deg * radians_per_degree;
     ask_locator(state, screen);

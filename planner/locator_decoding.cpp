@@ -24,6 +24,14 @@ GeoPosition decode_maidenhead(std::string_view locator) {
     return GeoPosition{static_cast<float>(longitude), static_cast<float>(latitude)};
 }
 
+GeoPosition decode_maidenhead_square(std::string_view locator) {
+    // The subsquare's terms give way to half the square: 1 degree east, half a degree north.
+    const double longitude = (code(locator[0]) - 65) * 20.0 - 180.0 + 2.0 * digit(locator[2]) + 1.0;
+    const double latitude = ((code(locator[1]) - 65) * 10.0 - 90.0 + digit(locator[3]) + 0.5) *
+                            static_cast<double>(radians_per_degree);
+    return GeoPosition{static_cast<float>(longitude), static_cast<float>(latitude)};
+}
+
 std::optional<GeoPosition> decode_qra(const ConstantTable& table, std::string_view locator) {
     const int letter = code(locator[4]) - 64; // A = 1 .. J = 10
     if (letter < 1 || letter > 10) {
@@ -51,6 +59,43 @@ std::optional<GeoPosition> decode_qra(const ConstantTable& table, std::string_vi
          table_value(table, qra_row_index + letter) / 24.0f - 0.125f * static_cast<float>(row)) *
         radians_per_degree;
     return GeoPosition{longitude, latitude};
+}
+
+std::string normalized_locator(std::string_view typed) {
+    std::string locator;
+    for (const char c : typed) {
+        if (c == ' ' || c == '\t') {
+            continue;
+        }
+        // Maidenhead's subsquare is written in lower case by convention; the letters mean
+        // the same in either case.
+        locator += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return locator;
+}
+
+LocatorAnswer decode_locator(const ConstantTable& table, std::string_view typed) {
+    const std::string locator = normalized_locator(typed);
+    LocatorAnswer answer;
+    switch (locator.size()) {
+    case 6:
+        answer.position = decode_maidenhead(locator);
+        break;
+    case 4:
+        answer.position = decode_maidenhead_square(locator);
+        break;
+    case 5:
+        if (const std::optional<GeoPosition> position = decode_qra(table, locator)) {
+            answer.position = *position;
+            break;
+        }
+        answer.outcome = LocatorOutcome::no_small_square;
+        return answer;
+    default:
+        return answer;
+    }
+    answer.outcome = LocatorOutcome::position;
+    return answer;
 }
 
 } // namespace planner

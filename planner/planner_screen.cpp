@@ -39,6 +39,16 @@ std::string shown_answer(std::string_view answer) {
 
 } // namespace
 
+void fit_to_terminal(PlannerScreen& screen) {
+    if (screen.console == nullptr) {
+        return;
+    }
+    // Keys typed ahead into a pipe are answers, not page turns: page only where the keys
+    // come from the terminal too.
+    const int rows = screen.console->terminal ? host::terminal_rows(*screen.console) : 0;
+    screen.page_rows = rows > 0 && rows < screen_rows ? rows : 0;
+}
+
 void clear_screen(PlannerScreen& screen) {
     if (screen.console != nullptr) {
         host::clr_scr(*screen.console);
@@ -74,6 +84,7 @@ void screen_write(PlannerScreen& screen, std::string_view text) {
     const auto line_ends =
         std::count(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), '\n');
     screen.row = std::min(screen_rows, screen.row + static_cast<int>(line_ends));
+    screen.page_lines += static_cast<int>(line_ends);
     if (screen.console != nullptr) {
         emit(screen, wrapped);
     }
@@ -155,8 +166,40 @@ std::optional<std::string> read_answer_line(PlannerScreen& screen) {
     if (line) {
         screen.column = 1;
         screen.row = std::min(screen_rows, screen.row + 1);
+        ++screen.page_lines;
     }
     return line;
+}
+
+void start_page(PlannerScreen& screen) {
+    screen.page_lines = 0;
+}
+
+bool page_full(const PlannerScreen& screen) {
+    return screen.page_rows > 0 && screen.page_lines >= screen.page_rows - 1;
+}
+
+void wait_for_next_page(PlannerScreen& screen) {
+    constexpr std::string_view prompt = "--More--";
+    emit(screen, prompt);
+    if (screen.console != nullptr) {
+        const std::optional<int> key = host::read_console_key(*screen.console);
+        if (!key) {
+            throw EndOfInput{};
+        }
+        if (*key == 0) {
+            host::read_console_key(*screen.console); // an extended key's scan code
+        }
+    } else {
+        if (screen.next_answer >= screen.answers.size()) {
+            throw EndOfInput{};
+        }
+        ++screen.next_answer;
+    }
+    // Blanks over the prompt; the page goes on from the start of its line.
+    emit(screen, "\r" + std::string(prompt.size(), ' ') + "\r");
+    screen.column = 1;
+    start_page(screen);
 }
 
 } // namespace planner

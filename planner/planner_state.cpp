@@ -2,16 +2,16 @@
 
 namespace planner {
 
-PlannerState start_planner() {
+PlannerState start_planner(GeoPosition home) {
     PlannerState state;
     state.table = load_constant_table();
+    state.chosen_home = home;
     set_home_position(state);
     return state;
 }
 
 void set_home_position(PlannerState& state) {
-    state.home.longitude_deg = static_cast<float>(built_in_home_longitude_deg);
-    state.home.latitude_rad = static_cast<float>(built_in_home_latitude_deg) * radians_per_degree;
+    state.home = state.chosen_home;
 }
 
 bool prints_on_paper(const PlannerState& state) {

@@ -4,6 +4,7 @@
 
 #include "planner/calendar.h"
 #include "planner/constant_table.h"
+#include "planner/home_position.h"
 #include "planner/locator_decoding.h"
 #include "planner/path_geometry.h"
 #include "planner/radiant_position.h"
@@ -12,13 +13,10 @@
 
 namespace planner {
 
-// The home station, built in at compile time, in degrees.
-constexpr double built_in_home_longitude_deg = NOCTIL_HOME_LONGITUDE;
-constexpr double built_in_home_latitude_deg = NOCTIL_HOME_LATITUDE;
-
 struct PlannerState {
     ConstantTable table;
-    GeoPosition home;
+    GeoPosition chosen_home; // built in, or chosen when the program started
+    GeoPosition home;        // set from chosen_home at the start of every pass
 
     std::string shower_name;
     std::string output_choice; // "P" adds the printer
@@ -34,8 +32,8 @@ struct PlannerState {
     RadiantSky sky;
 };
 
-// The state at program start: the table loaded and the built-in home position set.
-PlannerState start_planner();
+// The state at program start: the table loaded and the home position set.
+PlannerState start_planner(GeoPosition home = built_in_home());
 
 void set_home_position(PlannerState& state);
 

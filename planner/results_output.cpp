@@ -64,8 +64,7 @@ template <typename Device> void print_path_line(const PlannerState& state, Devic
     put_line_end(device);
 }
 
-template <typename Device> void print_header_start(Device& device) {
-    put_line_end(device);
+template <typename Device> void print_heading_start(Device& device) {
     put_text(device, "GMT ");
     put_tab(device, 6);
     put_text(device, "AZ");
@@ -73,7 +72,7 @@ template <typename Device> void print_header_start(Device& device) {
     put_text(device, "EL");
 }
 
-template <typename Device> void print_header_end(const PlannerState& state, Device& device) {
+template <typename Device> void print_heading_end(const PlannerState& state, Device& device) {
     put_tab(device, 15);
     put_text(device, "NE/SW E/W NW/SE N/S ");
     put_text(device, state.locator);
@@ -97,6 +96,12 @@ template <typename Device> void print_row_end(Device& device) {
 void print_hour_row(const PlannerState& state, PlannerScreen& screen, PrinterSpool* printer,
                     float hour) {
     const HomeRadiant radiant = radiant_at_home(state, hour);
+    if (page_full(screen)) {
+        // On a short terminal each page of rows is headed by the column heading.
+        wait_for_next_page(screen);
+        print_heading_start(screen);
+        print_heading_end(state, screen);
+    }
     print_row_start(screen, hour, radiant);
     if (printer != nullptr) {
         print_row_start(*printer, hour, radiant);
@@ -125,15 +130,18 @@ void write_results(PlannerState& state, PlannerScreen& screen, PrinterSpool* pri
         print_title_block(state, *printer);
         print_path_line(state, *printer);
     }
+    start_page(screen);
     print_path_line(state, screen);
     if (printer != nullptr) {
-        print_header_start(*printer);
+        put_line_end(*printer);
+        print_heading_start(*printer);
     }
-    print_header_start(screen);
+    put_line_end(screen);
+    print_heading_start(screen);
     if (printer != nullptr) {
-        print_header_end(state, *printer);
+        print_heading_end(state, *printer);
     }
-    print_header_end(state, screen);
+    print_heading_end(state, screen);
 
     const CalendarBase calendar = compute_calendar(state.table, state.day, state.month, state.year);
     state.sky.day_of_year = calendar.day_of_year;

@@ -83,4 +83,30 @@ TEST(AnswerParsing, NumberAnswers) {
     }
 }
 
+TEST(AnswerParsing, NumbersOutsideTheirRangeAreRefused) {
+    using planner::NumberKind;
+    struct Case {
+        NumberKind kind;
+        float value;
+        bool in_range;
+    };
+    const Case cases[] = {
+        {NumberKind::right_ascension, -0.001f, false},
+        {NumberKind::right_ascension, 0, true},
+        {NumberKind::right_ascension, 360, true},
+        {NumberKind::right_ascension, 360.01f, false},
+        {NumberKind::declination, -90.01f, false},
+        {NumberKind::declination, -90, true},
+        {NumberKind::declination, 90, true},
+        {NumberKind::declination, 90.01f, false},
+        {NumberKind::month, 12.4f, true},
+        {NumberKind::month, 12.5f, false},
+        {NumberKind::any, -3e38f, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(planner::number_in_range(c.kind, c.value), c.in_range)
+            << "kind=" << static_cast<int>(c.kind) << " value=" << c.value;
+    }
+}
+
 } // namespace

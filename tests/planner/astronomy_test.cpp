@@ -57,6 +57,43 @@ TEST(LocatorDecoding, QraCentresOfSmallSquares) {
     }
 }
 
+TEST(LocatorDecoding, TypedLocatorsIgnoreCaseAndBlanks) {
+    using planner::LocatorOutcome;
+    struct Case {
+        const char* typed;
+        LocatorOutcome outcome;
+        float longitude_deg;
+        float latitude_deg;
+    };
+    const Case cases[] = {
+        {"KO10AA", LocatorOutcome::position, 22.04167f, 50.02083f},
+        {"ko10aa", LocatorOutcome::position, 22.04167f, 50.02083f},
+        {"Ko10aA", LocatorOutcome::position, 22.04167f, 50.02083f},
+        {"KO10 AA", LocatorOutcome::position, 22.04167f, 50.02083f},
+        {"K O\t10 aa", LocatorOutcome::position, 22.04167f, 50.02083f},
+        {"JN18", LocatorOutcome::position, 3.0f, 48.5f},
+        {"jn 18", LocatorOutcome::position, 3.0f, 48.5f},
+        {"AA00", LocatorOutcome::position, -179.0f, -89.5f},
+        {"RR99", LocatorOutcome::position, 179.0f, 89.5f},
+        {"aa01a", LocatorOutcome::position, 0.1f, 40.97917f},
+        {"ZA 01 J", LocatorOutcome::position, -1.9f, 40.9375f},
+        {"AA01K", LocatorOutcome::no_small_square, 0, 0},
+        {"aa01k", LocatorOutcome::no_small_square, 0, 0},
+        {"AB1", LocatorOutcome::wrong_length, 0, 0},
+        {"AB12CDE", LocatorOutcome::wrong_length, 0, 0},
+        {"   ", LocatorOutcome::wrong_length, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const planner::LocatorAnswer answer = planner::decode_locator(table, c.typed);
+        EXPECT_EQ(answer.outcome, c.outcome) << "case=" << c.typed;
+        if (c.outcome == LocatorOutcome::position) {
+            EXPECT_NEAR(answer.position.longitude_deg, c.longitude_deg, 1e-4) << "case=" << c.typed;
+            EXPECT_NEAR(answer.position.latitude_rad * degrees_per_radian, c.latitude_deg, 1e-4)
+                << "case=" << c.typed;
+        }
+    }
+}
+
 TEST(LocatorDecoding, QraFifthLetterOutsideAToJHasNoSmallSquare) {
     for (const char* locator : {"AA01K", "AA01@", "AA01a", "AA01\xff"}) {
         EXPECT_FALSE(planner::decode_qra(table, locator).has_value()) << "case=" << locator;

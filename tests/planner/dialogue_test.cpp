@@ -146,6 +146,8 @@ TEST(Dialogue, RefusedAnswersAreAskedAgain) {
     const std::string day = "        DAY : ? ";
     const std::string month = "      MONTH : ";
     const std::string year = "YEAR (YYYY) : ? ";
+    const std::string ra = "WHAT IS THE R.A. (IN DEGREES) ? ";
+    const std::string dec = "WHAT IS THE DEC ? ";
     const std::string locator = "WW/EU - LOCATOR OF SKED STATION ? ";
     const std::string redo = "?Redo from start";
     const Case cases[] = {
@@ -163,10 +165,15 @@ TEST(Dialogue, RefusedAnswersAreAskedAgain) {
          {"G", "D", "1E999"},
          {shower + "G", output + "D", day + "1E999", "Overflow", redo, day}},
         {"locator lengths",
-         {"G", "D", "14", "12", "1998", "112", "33", "AB12", "AB12CDE", "", "AA01K"},
+         {"G", "D", "14", "12", "1998", "112", "33", "AB1", "AB12CDE", "", "A B 1", "AA01K"},
          {shower + "G", output + "D", day + "14", month + "12", year + "1998",
-          "WHAT IS THE R.A. (IN DEGREES) ? 112", "WHAT IS THE DEC ? 33", locator + "AB12",
-          locator + "AB12CDE", locator, locator + "AA01K", redo, locator}},
+          "WHAT IS THE R.A. (IN DEGREES) ? 112", "WHAT IS THE DEC ? 33", locator + "AB1",
+          locator + "AB12CDE", locator, locator + "A B 1", locator + "AA01K", redo, locator}},
+        {"right ascension and declination beyond the sky",
+         {"G", "D", "14", "12", "1998", "-0.5", "360.5", "3E38", "360", "90.5", "-90.01", "-90"},
+         {shower + "G", output + "D", day + "14", month + "12", year + "1998", ra + "-0.5", redo,
+          ra + "360.5", redo, ra + "3E38", redo, ra + "360", dec + "90.5", redo, dec + "-90.01",
+          redo, dec + "-90", locator}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(dialogue_after_quit(c.answers), c.screen) << "case=" << c.name;
@@ -179,6 +186,52 @@ TEST(Dialogue, LocatorWithTrailingSpaceAndQraAreAccepted) {
         EXPECT_EQ(run.lines[18].rfind("QRB = ", 0), 0u) << "case=" << locator;
         EXPECT_EQ(run.status, 0);
     }
+}
+
+TEST(Dialogue, LocatorsInEitherCaseWithBlanksAndGridSquares) {
+    // From the home 0 E, 50 N; JN18 is the centre of its square, 3 E, 48.5 N.
+    struct Case {
+        const char* typed;
+        const char* path_line;
+        const char* heading_locator;
+    };
+    const Case cases[] = {
+        {"JN18DU", "QRB =  209        QTF =  127        EL =  44 ", "JN18DU"},
+        {"jn18du", "QRB =  209        QTF =  127        EL =  44 ", "jn18du"},
+        {"JN18 DU", "QRB =  209        QTF =  127        EL =  44 ", "JN18 DU"},
+        {"JN18", "QRB =  274        QTF =  126        EL =  36 ", "JN18"},
+        {"jn18", "QRB =  274        QTF =  126        EL =  36 ", "jn18"},
+    };
+    for (const Case& c : cases) {
+        planner::PlannerState state = planner::start_planner(planner::home_from_degrees(0, 50));
+        planner::PlannerScreen screen;
+        screen.answers = sample_answers("D", c.typed);
+        planner::PrinterSpool printer;
+        printer.in_memory = true;
+        EXPECT_EQ(planner::run_planner(state, screen, printer), 0) << "case=" << c.typed;
+        const std::vector<std::string> lines = lines_of(screen.transcript);
+        ASSERT_GT(lines.size(), 20u) << "case=" << c.typed;
+        EXPECT_EQ(lines[16], "WW/EU - LOCATOR OF SKED STATION ? " + std::string(c.typed));
+        EXPECT_EQ(lines[18], c.path_line) << "case=" << c.typed;
+        EXPECT_EQ(lines[20], "GMT  AZ   EL  NE/SW E/W NW/SE N/S " + std::string(c.heading_locator))
+            << "case=" << c.typed;
+    }
+}
+
+TEST(Dialogue, EveryPassStartsFromTheChosenHome) {
+    // The sked station on the chosen home's own point: the path has no length.
+    const planner::HomeSetting home = planner::parse_home_setting("JN18DU");
+    ASSERT_TRUE(home.position.has_value());
+    planner::PlannerState state = planner::start_planner(*home.position);
+    planner::PlannerScreen screen;
+    screen.answers = with(sample_answers("D", "KO10AA"), {""});
+    const std::vector<std::string> second_pass = sample_answers("D", "jn18du");
+    screen.answers.insert(screen.answers.end(), second_pass.begin(), second_pass.end());
+    planner::PrinterSpool printer;
+    printer.in_memory = true;
+    EXPECT_EQ(planner::run_planner(state, screen, printer), 1);
+    const std::vector<std::string> lines = lines_of(screen.transcript);
+    EXPECT_EQ(lines[lines.size() - 2], "Division by zero");
 }
 
 TEST(Dialogue, OnlyCapitalPSendsToThePrinter) {
@@ -222,9 +275,6 @@ TEST(Dialogue, ArithmeticFailuresEndWithTheirMessage) {
         {"radiant at the zenith",
          {"", "G", "P", "14", "12", "1998", ra, dec, "KO10AA"},
          "Division by zero"},
-        {"hour angle too large",
-         {"", "G", "D", "-3E38", "12", "1998", "3E38", "33", "KO10AA"},
-         "Overflow"},
     };
     for (const Case& c : cases) {
         const DialogueRun run = run_dialogue(c.answers);

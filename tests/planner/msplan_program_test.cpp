@@ -82,4 +82,73 @@ TEST(MsplanProgram, HelpAndVersion) {
         2);
 }
 
+// Runs msplan with the given environment and options on one pass of answers for the sample
+// date and radiant; gives the exit status, and the screen and messages in `output`.
+int run_msplan(const TempFolder& folder, const std::string& environment, const std::string& options,
+               const std::string& locator, std::string& output) {
+    const auto input = folder.path / "answers.txt";
+    const auto screen = folder.path / "screen.txt";
+    std::ofstream(input) << "\nGEMINIDS\nD\n14\n12\n1998\n112\n33\n" << locator << "\n";
+    const std::string command = environment + " '" + msplan + "' " + options + " < '" +
+                                input.string() + "' > '" + screen.string() + "' 2>&1";
+    const int status = exit_status(std::system(command.c_str()));
+    output = read_file(screen);
+    return status;
+}
+
+TEST(MsplanProgram, HomeFromTheOptionOrTheEnvironment) {
+    TempFolder folder;
+    struct Case {
+        const char* environment;
+        const char* options;
+        const char* locator;
+        int status;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"MSPLAN_HOME=", "--home 0,50", "KO10AA", 0,
+         "\nQRB =  1569        QTF =  81        EL =  5 \n"},
+        {"MSPLAN_HOME=0,50", "", "KO10AA", 0, "\nQRB =  1569        QTF =  81        EL =  5 \n"},
+        {"MSPLAN_HOME=0,50", "", "jn18du", 0, "\nQRB =  209        QTF =  127        EL =  44 \n"},
+        // The home on the sked station's own point: the path has no length.
+        {"MSPLAN_HOME=JN18DU", "", "JN18DU", 1, "\nDivision by zero\n"},
+        {"MSPLAN_HOME=0,50", "--home=jn18du", "JN18DU", 1, "\nDivision by zero\n"},
+        {"MSPLAN_HOME=JN18", "", "JN18", 1, "\nDivision by zero\n"},
+        {"MSPLAN_HOME=JN18", "--version", "", 0,
+         "\nhome position in use: longitude 3.0000, latitude 48.5000 (MSPLAN_HOME=JN18)\n"},
+    };
+    for (const Case& c : cases) {
+        std::string output;
+        EXPECT_EQ(run_msplan(folder, c.environment, c.options, c.locator, output), c.status)
+            << "case=" << c.environment << " " << c.options << "\n"
+            << output;
+        EXPECT_NE(output.find(c.shown), std::string::npos)
+            << "case=" << c.environment << " " << c.options << "\n"
+            << output;
+    }
+}
+
+TEST(MsplanProgram, BadHomeIsRefusedBeforeTheDialogue) {
+    TempFolder folder;
+    struct Case {
+        const char* environment;
+        const char* options;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"MSPLAN_HOME=", "--home JN1", "msplan: --home JN1: expected a Maidenhead locator"},
+        {"MSPLAN_HOME=", "--home 0,95", "msplan: --home 0,95: the latitude must lie"},
+        {"MSPLAN_HOME=XX00", "", "msplan: MSPLAN_HOME=XX00: expected a Maidenhead locator"},
+        {"MSPLAN_HOME=XX00", "--version", "msplan: MSPLAN_HOME=XX00: expected"},
+        {"MSPLAN_HOME=", "--home", "msplan: unknown option or missing value: --home"},
+    };
+    for (const Case& c : cases) {
+        std::string output;
+        EXPECT_EQ(run_msplan(folder, c.environment, c.options, "KO10AA", output), 2)
+            << "case=" << c.options;
+        EXPECT_EQ(output.rfind(c.message, 0), 0u) << "case=" << c.options << "\n" << output;
+        EXPECT_EQ(output.find("ENTER 'Q'"), std::string::npos) << "case=" << c.options;
+    }
+}
+
 } // namespace

@@ -1,9 +1,12 @@
 #include "planner/results_output.h"
 
+#include "planner/arithmetic.h"
 #include "tests/planner/text_lines.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -114,6 +117,48 @@ TEST(ResultsOutput, TypedValuesInTheTitleBlock) {
     printer.in_memory = true;
     planner::write_results(state, screen, &printer);
     EXPECT_EQ(lines_of(printer.printed, "\r\n")[6], " RA =  100   DEC =  .5 ");
+}
+
+TEST(ResultsOutput, EveryFigureStandsInItsColumn) {
+    // The sign position of each figure on its tab column, a blank before it and digits after
+    // it, for radiants all over the sky as seen from both hemispheres: three-digit azimuths,
+    // negative elevations and efficiencies from -100 to 100 included.
+    const int sign_columns[] = {5, 10, 16, 21, 26, 31, 36};
+    std::set<std::size_t> widths_seen;
+    for (const float home_latitude_deg : {50.0f, -35.0f}) {
+        for (int declination_deg = -90; declination_deg <= 90; declination_deg += 15) {
+            for (int right_ascension_deg = 0; right_ascension_deg <= 360;
+                 right_ascension_deg += 40) {
+                planner::PlannerState state = sample_pass();
+                state.home = planner::home_from_degrees(10, home_latitude_deg);
+                state.sky.right_ascension_deg = static_cast<float>(right_ascension_deg);
+                state.sky.declination_rad =
+                    static_cast<float>(declination_deg) * planner::radians_per_degree;
+                planner::PlannerScreen screen;
+                try {
+                    planner::write_results(state, screen, nullptr);
+                } catch (const planner::PlannerFailure&) {
+                    continue; // a radiant exactly at a pole of the sky over a pole
+                }
+                const std::vector<std::string> lines = lines_of(screen.transcript, "\n");
+                for (std::size_t row = 4; row < 4 + 25; ++row) {
+                    const std::string& line = lines[row];
+                    for (const int column : sign_columns) {
+                        const auto at = static_cast<std::size_t>(column - 1);
+                        ASSERT_LT(at + 1, line.size()) << line;
+                        EXPECT_EQ(line[at - 1], ' ') << "column " << column << ": " << line;
+                        EXPECT_TRUE(line[at] == ' ' || line[at] == '-')
+                            << "column " << column << ": " << line;
+                        EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(line[at + 1])))
+                            << "column " << column << ": " << line;
+                    }
+                    widths_seen.insert(line.find(' ', 5) - 5);
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(widths_seen.count(1) && widths_seen.count(3))
+        << "one- and three-digit azimuths were both laid out";
 }
 
 } // namespace

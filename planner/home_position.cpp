@@ -1,0 +1,108 @@
+#include "planner/home_position.h"
+
+#include "planner/constant_table.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace planner {
+
+namespace {
+
+constexpr const char* locator_form =
+    "a Maidenhead locator of 6 or 4 characters: two letters A to R, two digits, then two "
+    "letters A to X (JN18DU, JN18)";
+constexpr const char* degrees_form =
+    "LONGITUDE,LATITUDE in degrees, east and north positive (2.3522,48.8566)";
+
+bool letter_up_to(char c, char last) {
+    return c >= 'A' && c <= last;
+}
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool valid_maidenhead(const std::string& locator) {
+    if (locator.size() != 6 && locator.size() != 4) {
+        return false;
+    }
+    if (!letter_up_to(locator[0], 'R') || !letter_up_to(locator[1], 'R') || !is_digit(locator[2]) ||
+        !is_digit(locator[3])) {
+        return false;
+    }
+    return locator.size() == 4 || (letter_up_to(locator[4], 'X') && letter_up_to(locator[5], 'X'));
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// A decimal number and nothing else ("2.35", "-0.5", "+48"); no infinities or NaN.
+std::optional<double> decimal_number(std::string_view text) {
+    text = trimmed(text);
+    if (text.starts_with('+')) {
+        text.remove_prefix(1);
+    }
+    double value = 0.0;
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+        !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+HomeSetting refused(std::string problem) {
+    HomeSetting setting;
+    setting.problem = std::move(problem);
+    return setting;
+}
+
+} // namespace
+
+GeoPosition home_from_degrees(double longitude_deg, double latitude_deg) {
+    return GeoPosition{static_cast<float>(longitude_deg),
+                       static_cast<float>(latitude_deg) * radians_per_degree};
+}
+
+GeoPosition built_in_home() {
+    return home_from_degrees(built_in_home_longitude_deg, built_in_home_latitude_deg);
+}
+
+HomeSetting parse_home_setting(std::string_view text) {
+    const std::size_t comma = text.find(',');
+    if (comma == std::string_view::npos) {
+        const std::string locator = normalized_locator(text);
+        if (!valid_maidenhead(locator)) {
+            return refused(std::string("expected ") + locator_form + " or " + degrees_form);
+        }
+        HomeSetting setting;
+        setting.position =
+            locator.size() == 6 ? decode_maidenhead(locator) : decode_maidenhead_square(locator);
+        return setting;
+    }
+    const std::optional<double> longitude = decimal_number(text.substr(0, comma));
+    const std::optional<double> latitude = decimal_number(text.substr(comma + 1));
+    if (!longitude || !latitude) {
+        return refused(std::string("expected ") + degrees_form + " or " + locator_form);
+    }
+    if (!(*longitude >= -180.0 && *longitude <= 180.0)) {
+        return refused("the longitude must lie from -180 to 180 degrees (east positive)");
+    }
+    if (!(*latitude >= -90.0 && *latitude <= 90.0)) {
+        return refused("the latitude must lie from -90 to 90 degrees (north positive)");
+    }
+    HomeSetting setting;
+    setting.position = home_from_degrees(*longitude, *latitude);
+    return setting;
+}
+
+} // namespace planner
