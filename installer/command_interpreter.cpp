@@ -16,12 +16,14 @@ int make_directory(const std::string& dos_path, const InterpreterContext& contex
     const fs::path folder = host::map_dos_path(context.drives, dos_path);
     std::error_code error;
     if (fs::exists(fs::symlink_status(folder, error))) {
-        messages << "Unable to create directory " << dos_path << ": it already exists\n";
+        messages << "Unable to create directory " << dos_path << " (" << folder.string()
+                 << "): it already exists\n";
         return 1;
     }
     fs::create_directory(folder, error);
     if (error) {
-        messages << "Unable to create directory " << dos_path << ": " << error.message() << "\n";
+        messages << "Unable to create directory " << dos_path << " (" << folder.string()
+                 << "): " << error.message() << "\n";
         return 1;
     }
     return 0;
@@ -38,8 +40,9 @@ int change_drive(const std::string& drive, std::ostream& messages) {
 int change_directory(const std::string& dos_path, const InterpreterContext& context,
                      std::ostream& messages) {
     std::error_code error;
-    if (!fs::is_directory(host::map_dos_path(context.drives, dos_path), error)) {
-        messages << "Invalid directory " << dos_path << "\n";
+    const fs::path folder = host::map_dos_path(context.drives, dos_path);
+    if (!fs::is_directory(folder, error)) {
+        messages << "Invalid directory " << dos_path << " (" << folder.string() << ")\n";
         return 1;
     }
     return 0;

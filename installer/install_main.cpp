@@ -32,14 +32,15 @@ int main(int argc, char** argv) {
                   << " (it takes none; see --help)\n";
         return 2;
     }
+    const host::DriveMap drives = installer::drives_from_environment();
     host::TextConsole console;
     host::open_console(console);
-    installer::draw_install_screen(console);
+    installer::draw_install_screen(console, installer::station_folder(drives));
     if (installer::wait_for_confirmation(console)) {
         installer::default_command_interpreter(installer::own_program_folder());
         // The started programs get the terminal as it was, not in the key-reading mode.
         host::close_console(console);
-        if (installer::run_install_commands(installer::drives_from_environment())) {
+        if (installer::run_install_commands(drives)) {
             installer::report_interpreter_failure(console);
         }
     }

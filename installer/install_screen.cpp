@@ -16,7 +16,7 @@ constexpr int escape_key = 27;
 
 } // namespace
 
-void draw_install_screen(host::TextConsole& console) {
+void draw_install_screen(host::TextConsole& console, const std::filesystem::path& station_folder) {
     host::clr_scr(console);
     host::text_background(console, blue);
     // More blanks than the 80 x 25 screen holds, so every cell scrolls through in blue.
@@ -32,6 +32,10 @@ void draw_install_screen(host::TextConsole& console) {
     host::text_color(console, white);
     host::goto_xy(console, 23, 14);
     host::write_line(console, host::cp437("OK <enter>       Abandon/Cancel <ESC>"));
+    host::text_color(console, yellow);
+    host::goto_xy(console, 13, 16);
+    // Host paths are UTF-8; the screen shows what code page 437 has of them.
+    host::write_line(console, host::cp437(" C:\\NOCTILV8\\ = " + station_folder.string() + " "));
 }
 
 bool wait_for_confirmation(host::TextConsole& console) {

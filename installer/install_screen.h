@@ -3,9 +3,12 @@
 
 #include "host/text_console.h"
 
+#include <filesystem>
+
 namespace installer {
 
-void draw_install_screen(host::TextConsole& console);
+// The blue screen; under its question, the host folder that C:\NOCTILV8\ stands for here.
+void draw_install_screen(host::TextConsole& console, const std::filesystem::path& station_folder);
 
 // Waits for Enter (true) or Esc (false); other keys, extended keys included, are ignored and
 // the screen stays as it is.

@@ -11,6 +11,10 @@ namespace installer {
 
 namespace fs = std::filesystem;
 
+fs::path station_folder(const host::DriveMap& drives) {
+    return host::map_dos_path(drives, "c:\\NOCTILV8");
+}
+
 CommandShell start_shell(const host::DriveMap& drives) {
     CommandShell shell;
     shell.drive_c_folder = drives.drive_c;

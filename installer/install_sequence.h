@@ -34,6 +34,9 @@ struct CommandShell {
     std::filesystem::path drive_c_folder; // the current folder of drive C:
 };
 
+// The host folder the station is installed in: c:\NOCTILV8 as drive C: maps it.
+std::filesystem::path station_folder(const host::DriveMap& drives);
+
 CommandShell start_shell(const host::DriveMap& drives);
 
 // The working folder for the next command: inherited (nothing) until drive C: is current.

@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils x11-xkb-utils
   zip unzip
+  file # cpack's Debian package finds the programs among its files with it
 )
 
 missing=()

@@ -24,17 +24,22 @@ TEST(CommandInterpreter, CarriesOutEachCommandOrFailsWithAMessage) {
     struct Case {
         std::vector<std::string> arguments;
         int exit_code;
-        const char* message; // expected in standard error; empty: nothing written there
+        std::string message; // expected in standard error; empty: nothing written there
     };
     // Run in order against the same drive C:.
     const Case cases[] = {
         {{"/C echo off"}, 0, ""},
         {{"/C md c:\\NOCTILV8"}, 0, ""},
-        {{"/C md c:\\noctilv8"}, 1, "Unable to create directory c:\\noctilv8"},
+        {{"/C md c:\\noctilv8"},
+         1,
+         "Unable to create directory c:\\noctilv8 (" + (drive_c / "NOCTILV8").string() +
+             "): it already exists"},
         {{"/C md c:\\NOCTILV8\\DATAS\\STA"}, 1, "Unable to create directory"},
         {{"/C", "md", "c:\\NOCTILV8\\DATAS"}, 0, ""},
         {{"/C cd c:\\noctilv8\\datas"}, 0, ""},
-        {{"/C cd c:\\ABSENT"}, 1, "Invalid directory c:\\ABSENT"},
+        {{"/C cd c:\\ABSENT"},
+         1,
+         "Invalid directory c:\\ABSENT (" + (drive_c / "ABSENT").string() + ")"},
         {{"/C c:"}, 0, ""},
         {{"/C a:"}, 1, "Invalid drive specification a:"},
         {{"/C pkunzip files.zip c:\\NOCTILV8\\"}, 0, ""},
@@ -53,7 +58,7 @@ TEST(CommandInterpreter, CarriesOutEachCommandOrFailsWithAMessage) {
         const installer_test::ProgramOutput output =
             run_in(floppy, program_path("noctilv8-command"), c.arguments, "", environment);
         EXPECT_EQ(output.exit_code, c.exit_code) << "case=" << name << " " << output.err;
-        if (*c.message == '\0') {
+        if (c.message.empty()) {
             EXPECT_EQ(output.err, "") << "case=" << name;
         } else {
             EXPECT_NE(output.err.find(c.message), std::string::npos)

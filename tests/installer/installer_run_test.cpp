@@ -14,7 +14,6 @@ using installer_test::write_file;
 
 namespace {
 
-const std::string screen_end = "OK <enter>       Abandon/Cancel <ESC>\n";
 const std::string failure_report = "Could not execute COMMAND.COM\n\n";
 
 // A drive C:, and the folder the installer runs in with files.zip holding a stand-in station
@@ -51,6 +50,12 @@ struct InstallerRun : ::testing::Test {
 
     fs::path station() const { return drive_c / "NOCTILV8"; }
 
+    // The question, and under it, one row apart, the host folder that C:\NOCTILV8\ is.
+    std::string screen_end() const {
+        return "OK <enter>       Abandon/Cancel <ESC>\n\n" + std::string(12, ' ') +
+               " C:\\NOCTILV8\\ = " + station().string() + " \n";
+    }
+
     void expect_installed() const {
         for (const char* folder : {"STA", "RMOB", "RAW", "NDX", "DAT"}) {
             EXPECT_TRUE(fs::is_directory(station() / "DATAS" / folder)) << "case=" << folder;
@@ -83,6 +88,16 @@ TEST_F(InstallerRun, ShowsTheScreenInCodePage437) {
     }
 }
 
+TEST_F(InstallerRun, NamesTheHostFolderOfTheStation) {
+    // The folder as drive C: maps c:\NOCTILV8: a folder that exists in another letter case is
+    // the one used.
+    EXPECT_TRUE(install("\x1b").out.ends_with(screen_end()));
+    fs::create_directory(drive_c / "noctilv8");
+    const std::string shown = install("\x1b").out;
+    EXPECT_TRUE(shown.ends_with(" C:\\NOCTILV8\\ = " + (drive_c / "noctilv8").string() + " \n"))
+        << shown;
+}
+
 TEST_F(InstallerRun, EnterInstallsAndStartsTheStationInItsFolder) {
     const ProgramOutput output = install("\r");
 
@@ -90,7 +105,7 @@ TEST_F(InstallerRun, EnterInstallsAndStartsTheStationInItsFolder) {
     expect_installed();
     EXPECT_TRUE(fs::is_regular_file(station() / "noctilv8"));
     EXPECT_EQ(read_file(station_log), station_starts(1));
-    EXPECT_TRUE(output.out.ends_with(screen_end)) << output.out;
+    EXPECT_TRUE(output.out.ends_with(screen_end())) << output.out;
 }
 
 TEST_F(InstallerRun, EscOrNoAnswerInstallsNothing) {
@@ -105,7 +120,7 @@ TEST_F(InstallerRun, EscOrNoAnswerInstallsNothing) {
         EXPECT_EQ(output.exit_code, 0) << "case=" << c.name;
         EXPECT_TRUE(fs::is_empty(drive_c)) << "case=" << c.name;
         EXPECT_FALSE(fs::exists(station_log)) << "case=" << c.name;
-        EXPECT_TRUE(output.out.ends_with(screen_end)) << "case=" << c.name << "\n" << output.out;
+        EXPECT_TRUE(output.out.ends_with(screen_end())) << "case=" << c.name << "\n" << output.out;
         EXPECT_EQ(output.err, "") << "case=" << c.name;
     }
 }
@@ -132,7 +147,7 @@ TEST_F(InstallerRun, SecondRunUnpacksAgainOverTheInstallation) {
     EXPECT_NE(output.err.find("Unable to create directory c:\\NOCTILV8\\DATAS\\DAT"),
               std::string::npos)
         << output.err;
-    EXPECT_TRUE(output.out.ends_with(screen_end)) << output.out;
+    EXPECT_TRUE(output.out.ends_with(screen_end())) << output.out;
 }
 
 TEST_F(InstallerRun, MissingInterpreterIsReportedAfterTheLastCommand) {
@@ -140,7 +155,7 @@ TEST_F(InstallerRun, MissingInterpreterIsReportedAfterTheLastCommand) {
 
     EXPECT_EQ(output.exit_code, 0);
     EXPECT_TRUE(fs::is_empty(drive_c));
-    EXPECT_TRUE(output.out.ends_with(screen_end + failure_report)) << output.out;
+    EXPECT_TRUE(output.out.ends_with(screen_end() + failure_report)) << output.out;
 }
 
 TEST_F(InstallerRun, EveryCommandGoesThroughComspecWithSlashC) {
@@ -160,7 +175,7 @@ TEST_F(InstallerRun, EveryCommandGoesThroughComspecWithSlashC) {
         "\t/C pkunzip files.zip c:\\NOCTILV8\\\n" + here + "\t/C c:\n" + root +
         "\t/C cd c:\\NOCTILV8\n" + fs::canonical(station()).string() + "\t/C NOCTILV8.exe\n";
     EXPECT_EQ(read_file(station_log), expected);
-    EXPECT_TRUE(output.out.ends_with(screen_end)) << output.out;
+    EXPECT_TRUE(output.out.ends_with(screen_end())) << output.out;
 }
 
 TEST_F(InstallerRun, ZipSlipEntriesAreRefusedAndTheRestInstalled) {
@@ -198,6 +213,6 @@ TEST_F(InstallerRun, BadArchiveFailsItsCommandAndTheInstallerGoesOn) {
             << "case=" << c.name << " " << output.err;
         EXPECT_NE(output.err.find("Bad command or file name: NOCTILV8.exe"), std::string::npos)
             << "case=" << c.name << " " << output.err;
-        EXPECT_TRUE(output.out.ends_with(screen_end)) << "case=" << c.name;
+        EXPECT_TRUE(output.out.ends_with(screen_end())) << "case=" << c.name;
     }
 }
