@@ -140,6 +140,7 @@ int run_planner(PlannerState& state, PlannerScreen& screen, PrinterSpool& printe
         }
         return 0;
     } catch (const EndOfInput&) {
+        abandon_print_job(printer); // the input may end at the pager, in the middle of a job
         return 0;
     } catch (const PlannerFailure& failure) {
         abandon_print_job(printer);

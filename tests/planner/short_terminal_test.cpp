@@ -91,10 +91,12 @@ TEST(ShortTerminal, EndOfInputAtThePagerEndsCleanly) {
     planner::PlannerScreen screen;
     screen.page_rows = 20;
     screen.answers = pass_answers();
+    screen.answers[2] = "P";
     planner::PrinterSpool printer;
     printer.in_memory = true;
     EXPECT_EQ(planner::run_planner(state, screen, printer), 0);
     EXPECT_TRUE(screen.transcript.ends_with("--More--")) << screen.transcript;
+    EXPECT_FALSE(printer.job_open) << "the print job begun is ended";
 }
 
 // The dialogue on a pseudo-terminal of 20 rows, typed ahead: the pager waits for its key.
