@@ -59,6 +59,14 @@ int dos_code_for_errno(int err, const fs::path& path, bool writing) {
     throw DosError(dos_code_for_errno(err, path, writing), path.string(), std::strerror(err));
 }
 
+int open_for(const fs::path& path, FileUse use) {
+    const OpenedFile opened = open_regular_file(path, use);
+    if (opened.fd < 0) {
+        throw dos_error_opening(opened, path, use != FileUse::read);
+    }
+    return opened.fd;
+}
+
 char fold(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
@@ -229,8 +237,9 @@ mode_t new_file_mode() {
     return 0666 & ~mask;
 }
 
-// A writer's file may be created or rewritten here: its folder exists, it is no folder, and
-// the folder accepts new files (the atomic replacement creates one beside it).
+// A writer's file may be created or rewritten here: its folder exists, the name is free or a
+// regular file (a link to one), and the folder accepts new files (the atomic replacement
+// creates one beside it).
 void check_can_create(const fs::path& host_path) {
     const fs::path folder =
         host_path.parent_path().empty() ? fs::path(".") : host_path.parent_path();
@@ -238,19 +247,19 @@ void check_can_create(const fs::path& host_path) {
     if (!fs::is_directory(folder, error)) {
         throw DosError(dos_path_not_found, host_path.string(), "the folder does not exist");
     }
-    if (fs::is_directory(host_path, error)) {
-        throw DosError(dos_access_denied, host_path.string(), "a folder has that name");
+    if (const std::string why = not_regular_reason(host_path); !why.empty()) {
+        throw DosError(dos_access_denied, host_path.string(), why);
     }
-    if (::access(folder.c_str(), W_OK) != 0) {
+    const fs::path target = follow_links(host_path);
+    const fs::path target_folder =
+        target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    if (::access(target_folder.c_str(), W_OK) != 0) {
         fail(errno, host_path, true);
     }
 }
 
 void append_to_file(const std::string& host_path, std::string_view content) {
-    const int fd = ::open(host_path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd < 0) {
-        fail(errno, host_path, true);
-    }
+    const int fd = open_for(host_path, FileUse::append);
     struct stat before {};
     const bool size_known = ::fstat(fd, &before) == 0;
     // No sync here: appended lines are safe from a crash of the station once written, and a
@@ -276,6 +285,16 @@ DosError::DosError(int code_, std::string host_path_, std::string reason_)
                          std::string(dos_error_meaning(code_)) + "): " + host_path_ + ": " +
                          reason_),
       code(code_), host_path(std::move(host_path_)), reason(std::move(reason_)) {}
+
+DosError dos_error_for(int err, const fs::path& host_path, bool writing) {
+    return DosError(dos_code_for_errno(err, host_path, writing), host_path.string(),
+                    std::strerror(err));
+}
+
+DosError dos_error_opening(const OpenedFile& opened, const fs::path& host_path, bool writing) {
+    return opened.refused ? DosError(dos_access_denied, host_path.string(), opened.reason)
+                          : dos_error_for(opened.error, host_path, writing);
+}
 
 std::string_view dos_error_meaning(int code) {
     switch (code) {
@@ -403,37 +422,14 @@ TextReader open_text_for_reading(const DriveMap& drives, std::string_view dos_pa
     TextReader reader;
     const fs::path host_path = map_dos_path(drives, dos_path);
     reader.host_path = host_path.string();
-    const int fd = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        fail(errno, host_path, false);
+    const FileRead read = read_regular_file(host_path, max_text_file_bytes, reader.data);
+    if (read.too_large) {
+        throw DosError(dos_disk_read_error, reader.host_path,
+                       "larger than any text file of the programs (64 MiB)");
     }
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        fail(EISDIR, host_path, false);
+    if (!read.ok) {
+        throw dos_error_opening(read, host_path, false);
     }
-    char chunk[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            const int err = errno;
-            ::close(fd);
-            fail(err, host_path, false);
-        }
-        if (got == 0) {
-            break;
-        }
-        reader.data.append(chunk, static_cast<std::size_t>(got));
-        if (reader.data.size() > max_text_file_bytes) {
-            ::close(fd);
-            throw DosError(dos_disk_read_error, reader.host_path,
-                           "larger than any text file of the programs (64 MiB)");
-        }
-    }
-    ::close(fd);
     if (const std::size_t end = reader.data.find(dos_end_of_file); end != std::string::npos) {
         reader.data.resize(end);
     }
@@ -509,16 +505,8 @@ TextWriter create_text(const DriveMap& drives, std::string_view dos_path) {
 TextWriter append_text(const DriveMap& drives, std::string_view dos_path) {
     TextWriter writer;
     const fs::path host_path = map_dos_path(drives, dos_path);
-    struct stat info {};
-    if (::stat(host_path.c_str(), &info) != 0) {
-        fail(errno, host_path, false);
-    }
-    if (S_ISDIR(info.st_mode)) {
-        fail(EISDIR, host_path, true);
-    }
-    if (::access(host_path.c_str(), W_OK) != 0) {
-        fail(errno, host_path, true);
-    }
+    // Checked now so that the station stops before it has gathered the lines to append.
+    ::close(open_for(host_path, FileUse::append));
     writer.host_path = host_path.string();
     writer.append = true;
     writer.open = true;
@@ -556,9 +544,13 @@ void open_byte_file(ByteFile& byte_file, const DriveMap& drives, std::string_vie
     close_byte_file(byte_file);
     const fs::path host_path = map_dos_path(drives, dos_path);
     byte_file.host_path = host_path.string();
-    byte_file.file = std::fopen(host_path.c_str(), keep_existing ? "abe" : "wbe");
+    const int fd =
+        open_for(host_path, keep_existing ? FileUse::append_or_create : FileUse::rewrite);
+    byte_file.file = ::fdopen(fd, keep_existing ? "ab" : "wb");
     if (!byte_file.file) {
-        fail(errno, host_path, true);
+        const int err = errno;
+        ::close(fd);
+        fail(err, host_path, true);
     }
 }
 
@@ -587,15 +579,12 @@ void close_byte_file(ByteFile& byte_file) {
 }
 
 void replace_file(const fs::path& host_path, std::string_view content) {
-    std::error_code error;
-    // A link is kept as a link: the file it names is the one replaced.
-    fs::path target = host_path;
-    if (fs::is_symlink(host_path, error)) {
-        const fs::path resolved = fs::weakly_canonical(host_path, error);
-        if (!error) {
-            target = resolved;
-        }
+    // A link is kept as a link: the file it names is the one replaced. Anything but a regular
+    // file (or a free name) is left alone: renaming over a device or a pipe would replace it.
+    if (const std::string why = not_regular_reason(host_path); !why.empty()) {
+        throw DosError(dos_access_denied, host_path.string(), why);
     }
+    const fs::path target = follow_links(host_path);
     const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     std::string temp_name = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     std::vector<char> temp_path(temp_name.begin(), temp_name.end());

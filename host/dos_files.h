@@ -3,6 +3,8 @@
 // DOS error number. Files rewritten whole are replaced atomically.
 #pragma once
 
+#include "host/regular_files.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -29,6 +31,12 @@ struct DosError : std::runtime_error {
     std::string host_path;
     std::string reason;
 };
+
+// The DOS error for a failed operation on a host file, from the system's errno.
+DosError dos_error_for(int err, const std::filesystem::path& host_path, bool writing);
+// The DOS error for a file open_regular_file did not open: 5 when it was refused.
+DosError dos_error_opening(const OpenedFile& opened, const std::filesystem::path& host_path,
+                           bool writing);
 
 // The meaning of a DOS error number, for reports ("File not found", ...).
 std::string_view dos_error_meaning(int code);

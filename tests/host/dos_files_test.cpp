@@ -1,17 +1,22 @@
 #include "host/dos_files.h"
 
+#include "tests/host/file_size_limit.h"
 #include "tests/host/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
-#include <sys/resource.h>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
+using host_test::FileSizeLimit;
 using host_test::read_file;
 using host_test::TempFolder;
 using host_test::write_file;
@@ -324,22 +329,6 @@ TEST(DosFilesTest, CreatedTextReplacesTheOldFileAtCloseAndAppendAddsToIt) {
     EXPECT_EQ(read_file(drive.path / "05010312.RAW"), std::string("\x7F\0\xFF", 3));
 }
 
-// Writes beyond a small file size limit fail as writes to a full disk do.
-struct FileSizeLimit {
-    rlimit old{};
-    explicit FileSizeLimit(rlim_t bytes) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit limit = old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old);
-        std::signal(SIGXFSZ, SIG_DFL);
-    }
-};
-
 TEST(DosFilesTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
     TempFolder drive;
     const host::DriveMap drives{drive.path};
@@ -366,6 +355,129 @@ TEST(DosFilesTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
         EXPECT_EQ(names_in(drive.path), std::vector<std::string>{"05012003.sta"})
             << "case=" << c.name;
     }
+}
+
+// The things a name can be besides a regular file, made in `folder`; a device node only where
+// this user may make one.
+struct NotRegular {
+    std::string name;
+    std::string kind; // as the refusal names it
+};
+
+std::vector<NotRegular> make_not_regular_names(const fs::path& folder) {
+    std::vector<NotRegular> made;
+    EXPECT_EQ(::mkfifo((folder / "pipe").c_str(), 0644), 0);
+    made.push_back({"pipe", "a named pipe"});
+    fs::create_symlink("pipe", folder / "link-to-pipe");
+    made.push_back({"link-to-pipe", "a named pipe"});
+    fs::create_directory(folder / "folder");
+    made.push_back({"folder", "a folder"});
+    fs::create_symlink("missing", folder / "dangling");
+    made.push_back({"dangling", "a link to nothing"});
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socket_path = (folder / "socket").string();
+    std::strncpy(address.sun_path, socket_path.c_str(), sizeof address.sun_path - 1);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+    made.push_back({"socket", "a socket"});
+    if (::mknod((folder / "null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) {
+        made.push_back({"null", "a character device"});
+    }
+    return made;
+}
+
+// What a name is, without following a link: its type and, for a link, where it points.
+std::string what_is(const fs::path& path) {
+    const fs::file_status status = fs::symlink_status(path);
+    const std::string type = std::to_string(static_cast<int>(status.type()));
+    return fs::is_symlink(status) ? type + " -> " + fs::read_symlink(path).string() : type;
+}
+
+TEST(DosFilesTest, OnlyRegularFilesAreReadRewrittenOrAppendedToAndNothingElseIsReplaced) {
+    TempFolder drive;
+    const host::DriveMap drives{drive.path};
+    const std::vector<NotRegular> names = make_not_regular_names(drive.path);
+    const std::vector<std::string> folder_before = names_in(drive.path);
+    struct Operation {
+        const char* name;
+        std::function<void(const std::string& dos_path, const fs::path& host_path)> run;
+    };
+    const Operation operations[] = {
+        {"read", [&](const std::string& dos,
+                     const fs::path&) { host::open_text_for_reading(drives, dos); }},
+        {"rewrite",
+         [&](const std::string& dos, const fs::path&) {
+             host::TextWriter writer = host::create_text(drives, dos);
+             host::close_text(writer);
+         }},
+        {"replace", [&](const std::string&,
+                        const fs::path& host_path) { host::replace_file(host_path, "x"); }},
+        {"append",
+         [&](const std::string& dos, const fs::path&) {
+             host::TextWriter writer = host::append_text(drives, dos);
+             host::write_line(writer, "12:00;  0.59s;10;2;127");
+             host::close_text(writer);
+         }},
+        {"new byte file",
+         [&](const std::string& dos, const fs::path&) {
+             host::ByteFile raw;
+             host::open_byte_file(raw, drives, dos, false);
+         }},
+        {"byte file kept",
+         [&](const std::string& dos, const fs::path&) {
+             host::ByteFile raw;
+             host::open_byte_file(raw, drives, dos, true);
+         }},
+    };
+    for (const NotRegular& thing : names) {
+        const fs::path host_path = drive.path / thing.name;
+        const std::string before = what_is(host_path);
+        for (const Operation& operation : operations) {
+            try {
+                operation.run("c:\\" + thing.name, host_path);
+                ADD_FAILURE() << thing.name << " " << operation.name << ": not refused";
+            } catch (const host::DosError& error) {
+                EXPECT_EQ(error.code, host::dos_access_denied)
+                    << thing.name << " " << operation.name;
+                EXPECT_EQ(error.host_path, host_path.string());
+                EXPECT_NE(error.reason.find(thing.kind), std::string::npos)
+                    << thing.name << " " << operation.name << ": " << error.reason;
+            }
+            EXPECT_EQ(what_is(host_path), before) << thing.name << " " << operation.name;
+        }
+    }
+    EXPECT_EQ(names_in(drive.path), folder_before); // no temporary file, nothing made
+}
+
+TEST(DosFilesTest, ALinkToARegularFileIsWrittenWhereItPointsAndStaysALink) {
+    TempFolder drive;
+    const host::DriveMap drives{drive.path};
+    write_file(drive.path / "data" / "05012003.sta", "0;1\r\n");
+    fs::create_symlink("data/05012003.sta", drive.path / "day.sta");
+    write_file(drive.path / "data" / "05010312.RAW", "A");
+    fs::create_symlink(drive.path / "data" / "05010312.RAW", drive.path / "hour.raw");
+
+    host::TextWriter writer = host::create_text(drives, "c:\\DAY.STA");
+    host::write_line(writer, "0;7");
+    host::close_text(writer);
+    host::TextWriter appender = host::append_text(drives, "c:\\day.sta");
+    host::write_line(appender, "1;?");
+    host::close_text(appender);
+    host::ByteFile raw;
+    host::open_byte_file(raw, drives, "c:\\hour.raw", true);
+    host::write_byte(raw, 'B');
+    host::close_byte_file(raw);
+
+    EXPECT_EQ(read_file(drive.path / "data" / "05012003.sta"), "0;7\r\n1;?\r\n");
+    EXPECT_EQ(read_file(drive.path / "data" / "05010312.RAW"), "AB");
+    EXPECT_EQ(fs::read_symlink(drive.path / "day.sta"), "data/05012003.sta");
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(drive.path / "hour.raw")));
+    EXPECT_EQ(names_in(drive.path / "data"),
+              (std::vector<std::string>{"05010312.RAW", "05012003.sta"}));
+    host::TextReader reader = host::open_text_for_reading(drives, "c:\\day.sta");
+    EXPECT_EQ(host::read_text_line(reader), "0;7");
 }
 
 } // namespace
