@@ -4,13 +4,9 @@
 #include "host/quit_signals.h"
 #include "host/simulated_box.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <sstream>
 
 namespace host {
@@ -47,17 +43,7 @@ std::string open_drives(DriveMap& drives, const HostOptions& options) {
 
 std::string open_script(Script& script, const std::string& path) {
     script = Script{};
-    if (path.empty()) {
-        return {};
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return "--script: \"" + path + "\" cannot be read: " + std::strerror(errno);
-    }
-    const std::string text((std::istreambuf_iterator<char>(file)),
-                           std::istreambuf_iterator<char>());
-    const std::string error = parse_script(text, script);
-    return error.empty() ? error : "--script " + path + ": " + error;
+    return path.empty() ? std::string() : load_script(path, script);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "host/cp437.h"
 #include "host/key_table.h"
 #include "host/platform.h"
+#include "host/regular_files.h"
 
 #include <charconv>
 #include <cmath>
@@ -233,6 +234,19 @@ std::string parse_script(const std::string& text, Script& script) {
     }
     script = std::move(parsed);
     return {};
+}
+
+std::string load_script(const std::string& path, Script& script) {
+    std::string text;
+    const FileRead read = read_regular_file(path, max_script_bytes, text);
+    if (read.too_large) {
+        return "--script: \"" + path + "\" cannot be used: a script holds at most 1 MiB";
+    }
+    if (!read.ok) {
+        return "--script: \"" + path + "\" cannot be read: " + read.reason;
+    }
+    const std::string error = parse_script(text, script);
+    return error.empty() ? error : "--script " + path + ": " + error;
 }
 
 void run_script_step(Platform& platform) {

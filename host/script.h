@@ -34,6 +34,11 @@ struct Script {
 // Parses a script; an error message names the line number and what was expected, and the
 // script is then left as it was.
 std::string parse_script(const std::string& text, Script& script);
+// Reads and parses the script file `path`: a regular file of at most max_script_bytes (a
+// folder, a pipe or a device such as /dev/zero is refused unread). The message names the
+// file and the line or what is wrong.
+std::string load_script(const std::string& path, Script& script);
+inline constexpr std::size_t max_script_bytes = 1u << 20;
 // Runs the commands that are due; called whenever input is polled. Keys wait for room in the
 // key buffer rather than being dropped, and nothing runs while a click waits for its pointer
 // poll.

@@ -1,8 +1,11 @@
 #include "host/script.h"
 
 #include "host/platform.h"
+#include "tests/host/temp_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -130,6 +133,40 @@ TEST(ScriptTest, RefusesABadLineWithItsNumberBeforeAnythingRuns) {
         const std::string error = host::parse_script(c.text, script);
         EXPECT_EQ(error.rfind(c.error_start, 0), 0u) << "case=" << c.text << " error=" << error;
         EXPECT_EQ(script.commands.size(), 1u) << "case=" << c.text; // left as it was
+    }
+}
+
+TEST(ScriptTest, AScriptFileIsARegularFileOfAtMostOneMebibyte) {
+    host_test::TempFolder folder;
+    const std::filesystem::path pipe = folder.path / "pipe.script";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0); // no writer: reading it would block for ever
+    // One comment line and a command: exactly the largest script, then one byte more.
+    const std::string largest = "# " + std::string(host::max_script_bytes - 10, '-') + "\nwait 1\n";
+    ASSERT_EQ(largest.size(), host::max_script_bytes);
+    host_test::write_file(folder.path / "largest.script", largest);
+    host_test::write_file(folder.path / "too-large.script", largest + "\n");
+    struct Case {
+        std::string path;
+        const char* error; // empty: loaded
+    };
+    const Case cases[] = {
+        {(folder.path / "largest.script").string(), ""},
+        {(folder.path / "too-large.script").string(),
+         "cannot be used: a script holds at most 1 MiB"},
+        {folder.path.string(), "cannot be read: a folder, not a regular file"},
+        {pipe.string(), "cannot be read: a named pipe, not a regular file"},
+        {"/dev/zero", "cannot be read: a character device, not a regular file"},
+        {(folder.path / "missing.script").string(), "cannot be read: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        host::Script script;
+        const std::string error = host::load_script(c.path, script);
+        if (*c.error == '\0') {
+            EXPECT_EQ(error, "") << c.path;
+            EXPECT_EQ(script.commands.size(), 1u) << c.path;
+        } else {
+            EXPECT_EQ(error, "--script: \"" + c.path + "\" " + c.error);
+        }
     }
 }
 
