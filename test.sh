@@ -11,4 +11,5 @@ cmake --build --preset release -j "$jobs"
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS=suppressions="$PWD/tests/sanitizers/lsan_third_party.supp":print_suppressions=0 \
   ctest --preset sanitize -j "$jobs"
