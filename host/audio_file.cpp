@@ -1,10 +1,13 @@
 // Recordings read and written with libsndfile.
 #include "host/audio_input.h"
 
+#include "host/dos_files.h"
+
 #include <sndfile.h>
 
 #include <algorithm>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace host {
@@ -52,6 +55,9 @@ AudioRecorder::~AudioRecorder() {
     if (file != nullptr) {
         sf_close(static_cast<SNDFILE*>(file));
     }
+    if (fd >= 0) {
+        ::close(fd);
+    }
 }
 
 // Defined here, where the recorder is complete.
@@ -90,7 +96,15 @@ std::unique_ptr<AudioRecorder> open_audio_recorder(const std::string& path, int 
     info.channels = 1;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
     auto recorder = std::make_unique<AudioRecorder>();
-    recorder->file = sf_open(path.c_str(), SFM_WRITE, &info);
+    recorder->path = path;
+    const OpenedFile opened = open_regular_file(path, FileUse::rewrite);
+    if (opened.fd < 0) {
+        error = "audio recording " + path + ": " + opened.reason;
+        return nullptr;
+    }
+    recorder->fd = opened.fd;
+    // The descriptor stays the recorder's own to close, whatever libsndfile makes of it.
+    recorder->file = sf_open_fd(opened.fd, SFM_WRITE, &info, SF_FALSE);
     if (recorder->file == nullptr) {
         error = "audio recording " + path + ": " + sf_strerror(nullptr);
         return nullptr;
@@ -99,7 +113,11 @@ std::unique_ptr<AudioRecorder> open_audio_recorder(const std::string& path, int 
 }
 
 void record_samples(AudioRecorder& recorder, const float* samples, std::size_t count) {
-    sf_writef_float(static_cast<SNDFILE*>(recorder.file), samples, static_cast<sf_count_t>(count));
+    auto* file = static_cast<SNDFILE*>(recorder.file);
+    if (sf_writef_float(file, samples, static_cast<sf_count_t>(count)) !=
+        static_cast<sf_count_t>(count)) {
+        throw DosError(dos_disk_write_error, recorder.path, sf_strerror(file));
+    }
 }
 
 } // namespace host

@@ -21,9 +21,11 @@ class AudioSource {
     virtual bool real_time() const = 0; // capture: samples arrive as time passes
 };
 
-// The --record-audio WAV file (a libsndfile handle).
+// The --record-audio WAV file (a libsndfile handle on a regular file's descriptor).
 struct AudioRecorder {
     void* file = nullptr;
+    int fd = -1;
+    std::string path;
     AudioRecorder() = default;
     ~AudioRecorder();
     AudioRecorder(const AudioRecorder&) = delete;
@@ -73,6 +75,7 @@ std::unique_ptr<AudioSource> open_sdl_capture_source(const std::string& device_n
                                                      std::string& error);
 std::unique_ptr<AudioRecorder> open_audio_recorder(const std::string& path, int sample_rate_hz,
                                                    std::string& error);
+// Appends samples; a write that fails (a full disk) throws the DOS error 101 naming the file.
 void record_samples(AudioRecorder& recorder, const float* samples, std::size_t count);
 
 } // namespace host

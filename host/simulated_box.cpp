@@ -1,13 +1,16 @@
 #include "host/simulated_box.h"
 
 #include "host/clock.h"
+#include "host/dos_files.h"
 #include "host/platform.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <numbers>
 #include <string_view>
+#include <unistd.h>
 
 namespace host {
 
@@ -98,6 +101,13 @@ std::string parse_item(std::string_view item, SimulationOptions& options) {
     return "--simulate: unknown item \"" + std::string(item) + "\" (" + usage() + ")";
 }
 
+// Every line is flushed, so that a full disk is found at the echo it loses.
+void check_truth_written(const SimulatedReceiver& rx, bool written) {
+    if (!written || std::fflush(rx.truth) != 0) {
+        throw dos_error_for(errno, rx.options.truth_path, true);
+    }
+}
+
 void write_truth(SimulatedReceiver& rx, const SimulatedEcho& echo) {
     if (rx.truth == nullptr) {
         return;
@@ -106,11 +116,12 @@ void write_truth(SimulatedReceiver& rx, const SimulatedEcho& echo) {
     const std::int64_t whole_s =
         civil_us >= 0 ? civil_us / 1'000'000 : (civil_us - 999'999) / 1'000'000;
     const CivilTime civil = civil_from_epoch_s(whole_s);
-    std::fprintf(rx.truth, "%04d-%02d-%02dT%02d:%02d:%02d.%03d;%.3f;%+.0f\n", civil.date.year,
-                 civil.date.month, civil.date.day, civil.time.hour, civil.time.minute,
-                 civil.time.second, static_cast<int>((civil_us - whole_s * 1'000'000) / 1000),
-                 static_cast<double>(echo.length_us) / 1e6, echo.peak);
-    std::fflush(rx.truth);
+    const int written =
+        std::fprintf(rx.truth, "%04d-%02d-%02dT%02d:%02d:%02d.%03d;%.3f;%+.0f\n", civil.date.year,
+                     civil.date.month, civil.date.day, civil.time.hour, civil.time.minute,
+                     civil.time.second, static_cast<int>((civil_us - whole_s * 1'000'000) / 1000),
+                     static_cast<double>(echo.length_us) / 1e6, echo.peak);
+    check_truth_written(rx, written >= 0);
 }
 
 SimulatedEcho make_echo(SimulatedReceiver& rx, std::int64_t start_us) {
@@ -247,12 +258,17 @@ void start_receiver(SimulatedReceiver& rx, std::int64_t now_us, std::int64_t civ
     rx.origin_civil_us = civil_us;
     rx.next_candidate_us = now_us + next_gap_us(rx);
     if (!rx.options.truth_path.empty() && rx.truth == nullptr) {
-        rx.truth = std::fopen(rx.options.truth_path.c_str(), "w");
-        if (rx.truth == nullptr) {
-            rx.problem = "cannot write the echo list " + rx.options.truth_path;
-        } else {
-            std::fprintf(rx.truth, "# start;length_s;peak_change\n");
+        const OpenedFile opened = open_regular_file(rx.options.truth_path, FileUse::rewrite);
+        if (opened.fd < 0) {
+            throw dos_error_opening(opened, rx.options.truth_path, true);
         }
+        rx.truth = ::fdopen(opened.fd, "w");
+        if (rx.truth == nullptr) {
+            const int err = errno;
+            ::close(opened.fd);
+            throw dos_error_for(err, rx.options.truth_path, true);
+        }
+        check_truth_written(rx, std::fprintf(rx.truth, "# start;length_s;peak_change\n") >= 0);
     }
 }
 

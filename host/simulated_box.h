@@ -82,9 +82,12 @@ struct SimulatedReceiver {
     ~SimulatedReceiver();
 };
 
-// Sets the model up at the given monotonic and civil time.
+// Sets the model up at the given monotonic and civil time. The echo list is a regular file;
+// one that cannot be made or written ends the run with its DOS error, as the station's own
+// files do.
 void start_receiver(SimulatedReceiver& receiver, std::int64_t now_us, std::int64_t civil_us);
-// The level change of the echoes under way at that time; echoes begun by then are made.
+// The level change of the echoes under way at that time; echoes begun by then are made (and
+// written to the echo list, DosError when that fails).
 double echo_change(SimulatedReceiver& receiver, std::int64_t time_us);
 // Rising CTS edges the box gives in the window starting at start_us.
 int simulated_edges(SimulatedReceiver& receiver, std::int64_t start_us, std::int64_t duration_us);

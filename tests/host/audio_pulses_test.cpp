@@ -1,5 +1,7 @@
 #include "host/audio_input.h"
 #include "host/audio_pulses.h"
+#include "host/dos_files.h"
+#include "tests/host/file_size_limit.h"
 #include "tests/host/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <numbers>
 #include <random>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -107,12 +110,12 @@ TEST(SampleClock, WindowsFollowTheSampleClockWithoutDrift) {
 class AudioFileTest : public ::testing::Test {
   protected:
     std::string write_wav(const std::string& name, const std::vector<float>& samples, int rate,
-                          int channels = 1) {
+                          int channels = 1, int format = SF_FORMAT_WAV | SF_FORMAT_FLOAT) {
         const auto path = (dir_ / name).string();
         SF_INFO info{};
         info.samplerate = rate;
         info.channels = channels;
-        info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+        info.format = format;
         SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
         EXPECT_NE(file, nullptr);
         std::vector<float> frames;
@@ -161,7 +164,12 @@ TEST_F(AudioFileTest, UnusableFilesAreRefusedWithAMessageNamingThem) {
     std::ofstream(text) << "not audio at all\n";
     const auto slow = write_wav("slow.wav", tone(4000, 500, 0.5, 0.4), 4000);
     const auto missing = (dir_ / "missing.wav").string();
-    for (const auto& path : {text, slow, missing}) {
+    // Cut inside its headers, an Ogg file makes libvorbis leak what it set up (the
+    // sanitizer run keeps a suppression for it).
+    const auto ogg =
+        write_wav("cut.ogg", tone(8000, 500, 1.0, 0.4), 8000, 1, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+    std::filesystem::resize_file(ogg, 1000);
+    for (const auto& path : {text, slow, missing, ogg}) {
         host::AudioInput input;
         const auto error = host::open_audio_file(input, path, 0.05, "");
         EXPECT_NE(error.find(path), std::string::npos) << error;
@@ -170,6 +178,34 @@ TEST_F(AudioFileTest, UnusableFilesAreRefusedWithAMessageNamingThem) {
     host::AudioInput input;
     const auto slow_error = host::open_audio_file(input, slow, 0.05, "");
     EXPECT_NE(slow_error.find("sample rate 4000 Hz"), std::string::npos) << slow_error;
+}
+
+TEST_F(AudioFileTest, AKeptRecordingIsARegularFileAndAFailedWriteEndsTheRun) {
+    const int rate = 48000;
+    const auto path = write_wav("tone.wav", tone(rate, 2000, 3.0, 0.4), rate);
+    const auto pipe = dir_ / "pipe.wav";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    host::AudioInput refused;
+    EXPECT_EQ(host::open_audio_file(refused, path, 0.05, pipe.string()),
+              "audio recording " + pipe.string() + ": a named pipe, not a regular file");
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+
+    const auto kept = (dir_ / "kept.wav").string();
+    host::AudioInput input;
+    host_test::FileSizeLimit limit(20000); // a full disk after about 0.2 s of audio
+    ASSERT_EQ(host::open_audio_file(input, path, 0.05, kept), "");
+    int code = 0;
+    std::string failed_path;
+    try {
+        while (!input.ended) {
+            host::audio_window_edges(input, 100000);
+        }
+    } catch (const host::DosError& error) {
+        code = error.code;
+        failed_path = error.host_path;
+    }
+    EXPECT_EQ(code, host::dos_disk_write_error);
+    EXPECT_EQ(failed_path, kept);
 }
 
 } // namespace

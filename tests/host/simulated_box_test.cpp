@@ -1,7 +1,9 @@
 // The receiver model on its own: windows taken straight from it at a calibrated length, the
 // echo list it writes read back and compared with the levels it gave.
 #include "host/clock.h"
+#include "host/dos_files.h"
 #include "host/simulated_box.h"
+#include "tests/host/file_size_limit.h"
 #include "tests/host/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -189,6 +192,42 @@ TEST(SimulatedBox, ADayBringsAbout840EchoesMostOfThemInTheMorning) {
     EXPECT_NEAR(static_cast<double>(echoes.size()), 840, 85);
     EXPECT_GT(morning, 190);
     EXPECT_LT(evening, 75);
+}
+
+// The DOS error the echo list gives over `hours` of simulated echoes, or 0.
+int echo_list_error(const std::filesystem::path& truth_path, int hours, std::string& failed_path) {
+    host::SimulatedReceiver receiver;
+    receiver.options.truth_path = truth_path.string();
+    try {
+        host::start_receiver(receiver, 0, 0);
+        host::echo_change(receiver, hours * 3'600'000'000LL);
+    } catch (const host::DosError& error) {
+        failed_path = error.host_path;
+        return error.code;
+    }
+    return 0;
+}
+
+TEST(SimulatedBox, AnEchoListThatCannotBeWrittenEndsTheRunWithItsDosError) {
+    host_test::TempFolder folder;
+    const std::filesystem::path pipe = folder.path / "pipe.txt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    const std::filesystem::path truth = folder.path / "truth.txt";
+    std::string failed_path;
+
+    EXPECT_EQ(echo_list_error(truth, 10, failed_path), 0);
+    EXPECT_GT(host_test::read_file(truth).size(), 1000u); // hundreds of echoes
+
+    EXPECT_EQ(echo_list_error(pipe, 10, failed_path), host::dos_access_denied);
+    EXPECT_EQ(failed_path, pipe.string());
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
+
+    {
+        // A full disk after the first few echoes: the next line cannot be written.
+        host_test::FileSizeLimit limit(200);
+        EXPECT_EQ(echo_list_error(truth, 10, failed_path), host::dos_disk_write_error);
+    }
+    EXPECT_EQ(failed_path, truth.string());
 }
 
 } // namespace
