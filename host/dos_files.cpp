@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -463,8 +464,16 @@ long read_integer(TextReader& reader) {
     }
     long value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (digits.empty() || digits[0] == '+' || error != std::errc() ||
-        end != digits.data() + digits.size()) {
+    if (digits.empty() || digits[0] == '+' || end != digits.data() + digits.size()) {
+        fail_number(reader, line_number, number);
+    }
+    // A whole number of more digits than a long holds is held at the end of its range, as
+    // callers hold any value beyond their own range.
+    if (error == std::errc::result_out_of_range) {
+        return digits[0] == '-' ? std::numeric_limits<long>::min()
+                                : std::numeric_limits<long>::max();
+    }
+    if (error != std::errc()) {
         fail_number(reader, line_number, number);
     }
     return value;

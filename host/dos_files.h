@@ -72,6 +72,7 @@ bool at_end_of_file(const TextReader& reader);
 std::string read_text_line(TextReader& reader);
 // Skips blanks, tabs and line ends, reads a number and skips the rest of its line; 0 at the
 // end of the file; text that is not a number throws DosError 106 naming the file and line.
+// A whole number beyond the range of long reads as its end of the range.
 long read_integer(TextReader& reader);
 double read_real(TextReader& reader);
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <sys/socket.h>
@@ -184,7 +185,7 @@ TEST(DosFilesTest, TextThatIsNoNumberIsError106WithFileAndLine) {
     TempFolder drive;
     const host::DriveMap drives{drive.path};
     struct Case {
-        const char* content;
+        std::string content;
         bool real;
         int line; // 0: reads fine
         double value;
@@ -196,7 +197,11 @@ TEST(DosFilesTest, TextThatIsNoNumberIsError106WithFileAndLine) {
         {"\r\n\r\nabc", false, 3, 0},
         {"12x", false, 1, 0},
         {"4500.0", false, 1, 0},
-        {"99999999999999999999", false, 1, 0},
+        // Beyond the range of long: held at its end, as callers hold values beyond theirs.
+        {"99999999999999999999", false, 0, static_cast<double>(LONG_MAX)},
+        {"-99999999999999999999 x", false, 0, static_cast<double>(LONG_MIN)},
+        {"1" + std::string(1000, '0'), false, 0, static_cast<double>(LONG_MAX)},
+        {"99999999999999999999x", false, 1, 0},
         {"--1", false, 1, 0},
         {"+", false, 1, 0},
         {"5.", true, 0, 5},
