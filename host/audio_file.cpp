@@ -16,8 +16,11 @@ namespace {
 
 class SndfileSource final : public AudioSource {
   public:
-    SndfileSource(SNDFILE* file, const SF_INFO& info) : file_(file), info_(info) {}
-    ~SndfileSource() override { sf_close(file_); }
+    SndfileSource(SNDFILE* file, int fd, const SF_INFO& info) : file_(file), fd_(fd), info_(info) {}
+    ~SndfileSource() override {
+        sf_close(file_);
+        ::close(fd_);
+    }
     SndfileSource(const SndfileSource&) = delete;
     SndfileSource& operator=(const SndfileSource&) = delete;
 
@@ -45,6 +48,7 @@ class SndfileSource final : public AudioSource {
 
   private:
     SNDFILE* file_;
+    int fd_;
     SF_INFO info_;
     std::vector<float> frames_;
 };
@@ -67,10 +71,17 @@ AudioInput::AudioInput(AudioInput&&) noexcept = default;
 AudioInput& AudioInput::operator=(AudioInput&&) noexcept = default;
 
 std::unique_ptr<AudioSource> open_sndfile_source(const std::string& path, std::string& error) {
+    const OpenedFile opened = open_regular_file(path, FileUse::read);
+    if (opened.fd < 0) {
+        error = "audio file " + path + ": " + opened.reason;
+        return nullptr;
+    }
     SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    // The descriptor stays the source's own to close, whatever libsndfile makes of it.
+    SNDFILE* file = sf_open_fd(opened.fd, SFM_READ, &info, SF_FALSE);
     if (file == nullptr) {
         error = "audio file " + path + ": " + sf_strerror(nullptr);
+        ::close(opened.fd);
         return nullptr;
     }
     if (info.samplerate < min_audio_rate_hz || info.samplerate > max_audio_rate_hz) {
@@ -78,15 +89,17 @@ std::unique_ptr<AudioSource> open_sndfile_source(const std::string& path, std::s
                 " Hz, expected " + std::to_string(min_audio_rate_hz) + " to " +
                 std::to_string(max_audio_rate_hz) + " Hz";
         sf_close(file);
+        ::close(opened.fd);
         return nullptr;
     }
     if (info.channels < 1 || info.channels > max_audio_channels) {
         error = "audio file " + path + ": " + std::to_string(info.channels) +
                 " channels, expected 1 to " + std::to_string(max_audio_channels);
         sf_close(file);
+        ::close(opened.fd);
         return nullptr;
     }
-    return std::make_unique<SndfileSource>(file, info);
+    return std::make_unique<SndfileSource>(file, opened.fd, info);
 }
 
 std::unique_ptr<AudioRecorder> open_audio_recorder(const std::string& path, int sample_rate_hz,

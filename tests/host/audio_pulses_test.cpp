@@ -169,7 +169,9 @@ TEST_F(AudioFileTest, UnusableFilesAreRefusedWithAMessageNamingThem) {
     const auto ogg =
         write_wav("cut.ogg", tone(8000, 500, 1.0, 0.4), 8000, 1, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
     std::filesystem::resize_file(ogg, 1000);
-    for (const auto& path : {text, slow, missing, ogg}) {
+    const auto pipe = (dir_ / "pipe.wav").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0); // no writer: opening it to read would block
+    for (const auto& path : {text, slow, missing, ogg, pipe}) {
         host::AudioInput input;
         const auto error = host::open_audio_file(input, path, 0.05, "");
         EXPECT_NE(error.find(path), std::string::npos) << error;
@@ -178,6 +180,8 @@ TEST_F(AudioFileTest, UnusableFilesAreRefusedWithAMessageNamingThem) {
     host::AudioInput input;
     const auto slow_error = host::open_audio_file(input, slow, 0.05, "");
     EXPECT_NE(slow_error.find("sample rate 4000 Hz"), std::string::npos) << slow_error;
+    EXPECT_EQ(host::open_audio_file(input, pipe, 0.05, ""),
+              "audio file " + pipe + ": a named pipe, not a regular file");
 }
 
 TEST_F(AudioFileTest, AKeptRecordingIsARegularFileAndAFailedWriteEndsTheRun) {
