@@ -10,6 +10,7 @@ packages=(
   xvfb xauth xdotool x11-utils x11-xkb-utils
   zip unzip
   file # cpack's Debian package finds the programs among its files with it
+  clang libclang-rt-14-dev
 )
 
 missing=()

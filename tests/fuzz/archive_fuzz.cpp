@@ -1,0 +1,59 @@
+// pkunzip on any archive: whatever the input, nothing is written outside the destination
+// folder. Files are limited to 1 MiB so that an entry that unpacks large stops early.
+#include "installer/archive_unpack.h"
+#include "tests/fuzz/fuzz_check.h"
+
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path work_folder;
+
+void remove_work_folder() {
+    std::error_code error;
+    fs::remove_all(work_folder, error);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    std::string pattern = (fs::temp_directory_path() / "noctil-fuzz-archive-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        std::abort();
+    }
+    work_folder = pattern;
+    std::atexit(remove_work_folder);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 1u << 20;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const fs::path archive = work_folder / "files.zip";
+    const fs::path destination = work_folder / "dest";
+    fs::remove_all(destination);
+    fs::create_directory(destination);
+    std::ofstream(archive, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    std::ostringstream messages;
+    const installer::UnpackResult result =
+        installer::unpack_archive(archive, destination, messages);
+    FUZZ_CHECK(result.archive_read || result.files_written == 0);
+    for (const fs::directory_entry& entry : fs::directory_iterator(work_folder)) {
+        const std::string name = entry.path().filename().string();
+        FUZZ_CHECK(name == "files.zip" || name == "dest");
+    }
+    return 0;
+}
