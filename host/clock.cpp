@@ -148,6 +148,7 @@ void start_virtual_clock(Clock& clock, std::int64_t start_epoch_s, bool fast) {
     clock.fast = fast;
     clock.virtual_start_epoch_s = start_epoch_s;
     clock.elapsed_us = 0;
+    clock.last_key_test_us = 0;
     clock.real_start_us = real_monotonic_us();
 }
 

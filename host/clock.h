@@ -1,6 +1,7 @@
 // Civil date and time, and the monotonic time that sampling windows are measured on.
 // A virtual clock replaces both for simulated runs: it moves only when simulated time
-// passes (windows, delays, idle polls), in real time or, when fast, as fast as possible.
+// passes (windows, delays, the key tests of a screen waiting for input), in real time or,
+// when fast, as fast as possible.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,7 @@ struct Clock {
     std::int64_t virtual_start_epoch_s = 0; // civil time at the start, seconds since 1970 as if UTC
     std::int64_t elapsed_us = 0;            // simulated time since the start
     std::int64_t real_start_us = 0;         // monotonic time when the virtual clock started
+    std::int64_t last_key_test_us = 0;      // simulated time at the last key test
 };
 
 // A civil date and time broken down, with the day of the week.

@@ -153,16 +153,22 @@ void move_pointer(Platform& platform, int x, int y) {
 
 bool key_pressed(Platform& platform) {
     run_pending_input(platform);
-    if (key_waiting(platform.keys)) {
+    Clock& clock = platform.clock;
+    const bool waiting = key_waiting(platform.keys);
+    if (waiting) {
         note_input_seen(platform);
-        return true;
-    }
-    if (platform.clock.virtual_time) {
-        wait_until_us(platform, monotonic_us(platform) + 1000);
+    } else if (clock.virtual_time) {
+        // A screen waiting for a key tests again and again with no time passing in between;
+        // a millisecond per such test lets it see time go by. The main loop's test follows a
+        // sampling window, which has moved the clock already: there the windows alone do.
+        if (clock.elapsed_us == clock.last_key_test_us) {
+            wait_until_us(platform, clock.elapsed_us + 1000);
+        }
     } else {
         pace_empty_poll(platform);
     }
-    return false;
+    clock.last_key_test_us = clock.elapsed_us;
+    return waiting;
 }
 
 std::uint8_t read_key(Platform& platform) {

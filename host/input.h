@@ -47,7 +47,8 @@ PointerState poll_pointer(Platform& platform);
 void move_pointer(Platform& platform, int x, int y);
 
 // Does not wait. Runs the script's due commands and pumps window events; on the virtual clock
-// a test that finds no key lets a millisecond of simulated time pass.
+// a test that finds no key lets a millisecond of simulated time pass when no simulated time
+// has passed since the previous test (a screen waiting for a key).
 bool key_pressed(Platform& platform);
 // Waits for a key; one byte per call. Gives Esc when the program is asked to quit meanwhile.
 std::uint8_t read_key(Platform& platform);

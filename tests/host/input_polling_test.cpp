@@ -53,6 +53,19 @@ TEST(InputPolling, AnEmptyKeyTestLetsOneSimulatedMillisecondPass) {
     EXPECT_FALSE(host::key_pressed(*platform));
 }
 
+TEST(InputPolling, AKeyTestAfterAWindowLetsNoTimePass) {
+    // The main loop tests the keys once after each sampling window: the windows alone move
+    // the clock, so that a day holds as many windows as its length allows.
+    auto platform = platform_on_virtual_clock();
+    for (int window = 1; window <= 3; ++window) {
+        host::wait_until_us(*platform, host::monotonic_us(*platform) + 58594);
+        EXPECT_FALSE(host::key_pressed(*platform));
+        EXPECT_EQ(host::monotonic_us(*platform), 58594 * window);
+    }
+    EXPECT_FALSE(host::key_pressed(*platform)); // a second test with nothing in between
+    EXPECT_EQ(host::monotonic_us(*platform), 3 * 58594 + 1000);
+}
+
 TEST(InputPolling, WaitingForAKeyEndsWithEscWhenTheWindowIsClosed) {
     auto platform = platform_on_virtual_clock();
     platform->display.close_requested = true;
