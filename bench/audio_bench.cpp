@@ -77,7 +77,7 @@ void BM_RealTimeCaptureCpuShare(benchmark::State& state) {
         const auto wall_start = std::chrono::steady_clock::now();
         long edges = 0;
         for (int window = 0; window < 85; ++window) { // about 5 s of 58.6 ms windows
-            edges += host::audio_window_edges(input, 58594);
+            edges += host::audio_window_edges(input, 58594 * window, 58594);
         }
         const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wall_start;
         share = (process_cpu_s() - cpu_start) / wall.count();

@@ -39,6 +39,7 @@ class SdlCaptureSource final : public AudioSource {
     }
     int sample_rate_hz() const override { return rate_hz_; }
     bool real_time() const override { return true; }
+    std::size_t ready() const override { return SDL_GetQueuedAudioSize(device_) / sizeof(float); }
 
   private:
     SDL_AudioDeviceID device_;

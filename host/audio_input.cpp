@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unistd.h>
 
 namespace host {
 
@@ -11,6 +12,8 @@ namespace {
 // Below this peak for five seconds the input is taken as silent.
 constexpr float silent_peak = 1e-4F;
 constexpr float clip_level = 0.999F;
+// Samples taken from the source at a time when a window or a pause is longer than the buffer.
+constexpr std::size_t read_chunk_samples = 16384;
 
 std::string finish_open(AudioInput& input, std::unique_ptr<AudioSource> source,
                         double hysteresis_fraction, const std::string& record_path) {
@@ -29,37 +32,121 @@ std::string finish_open(AudioInput& input, std::unique_ptr<AudioSource> source,
     return {};
 }
 
-void watch_loudness(AudioInput& input, const float* samples, std::size_t count) {
-    const auto rate = input.clock.sample_rate_hz;
-    for (std::size_t i = 0; i < count; ++i) {
-        const float magnitude = std::fabs(samples[i]);
-        if (magnitude >= clip_level) {
-            ++input.clipped_samples;
+std::size_t ahead_count(const AudioInput& input) {
+    return input.ahead.size() - input.ahead_used;
+}
+
+// Samples that have passed the input: kept, watched and fed to the comparator. Their edges
+// count only within a window.
+int pass_samples(AudioInput& input, const float* samples, std::size_t count) {
+    if (input.recorder) {
+        record_samples(*input.recorder, samples, count);
+    }
+    watch_loudness(input.loudness, input.clock.sample_rate_hz, samples, count);
+    return count_rising_edges(input.comparator, samples, count);
+}
+
+// Uses the next `count` samples, those read ahead first; returns how many there were (fewer
+// only at the end of the source) and adds their edges to `edges`.
+std::size_t use_samples(AudioInput& input, std::size_t count, int& edges) {
+    std::size_t used = std::min(count, ahead_count(input));
+    if (used > 0) {
+        edges += pass_samples(input, input.ahead.data() + input.ahead_used, used);
+        input.ahead_used += used;
+    }
+    if (ahead_count(input) == 0) {
+        input.ahead.clear();
+        input.ahead_used = 0;
+    }
+    input.scratch.resize(read_chunk_samples);
+    while (used < count) {
+        const std::size_t wanted = std::min(count - used, read_chunk_samples);
+        const std::size_t got = input.source->read(input.scratch.data(), wanted);
+        edges += pass_samples(input, input.scratch.data(), got);
+        used += got;
+        if (got < wanted) {
+            break;
         }
-        input.quiet_samples = magnitude < silent_peak ? input.quiet_samples + 1 : 0;
     }
-    input.samples_seen += static_cast<std::int64_t>(count);
-    if (!input.reported_silent && input.quiet_samples >= 5LL * rate) {
-        std::fprintf(stderr, "noctilv8: the audio input has been silent for 5 s: check the "
-                             "receiver's audio cable and the capture level\n");
-        input.reported_silent = true;
+    return used;
+}
+
+// Reads ahead until `count` samples wait; false when the source ends first.
+bool read_ahead(AudioInput& input, std::size_t count) {
+    const std::size_t waiting = ahead_count(input);
+    if (waiting >= count) {
+        return true;
     }
-    // More than 1 % of a second's samples at full scale: the comparator still counts, but
-    // the input stage is overdriven.
-    if (!input.reported_clipping && input.samples_seen >= rate &&
-        input.clipped_samples * 100 > input.samples_seen) {
-        std::fprintf(stderr, "noctilv8: the audio input clips: turn the receiver's volume or "
-                             "the capture level down\n");
-        input.reported_clipping = true;
+    if (input.ahead_used > 0) {
+        input.ahead.erase(input.ahead.begin(),
+                          input.ahead.begin() + static_cast<std::ptrdiff_t>(input.ahead_used));
+        input.ahead_used = 0;
     }
+    input.ahead.resize(count);
+    const std::size_t got = input.source->read(input.ahead.data() + waiting, count - waiting);
+    input.ahead.resize(waiting + got);
+    return waiting + got == count;
 }
 
 } // namespace
 
-std::string open_audio_file(AudioInput& input, const std::string& path, double hysteresis_fraction,
-                            const std::string& record_path) {
+void watch_loudness(LoudnessWatch& watch, int sample_rate_hz, const float* samples,
+                    std::size_t count) {
+    constexpr std::size_t block = 64;
+    std::int64_t clipped = 0;
+    std::int64_t not_finite = 0;
+    for (std::size_t at = 0; at < count; at += block) {
+        const std::size_t n = std::min(block, count - at);
+        float peak = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const float magnitude = std::fabs(samples[at + i]);
+            const bool finite = magnitude <= 3.4e38F; // false for NaN and infinity
+            const float heard = finite ? magnitude : 0.0F;
+            peak = std::max(peak, heard);
+            clipped += heard >= clip_level ? 1 : 0;
+            not_finite += finite ? 0 : 1;
+        }
+        if (peak < silent_peak) {
+            watch.quiet_samples += static_cast<std::int64_t>(n);
+            continue;
+        }
+        std::int64_t trailing = 0;
+        for (std::size_t i = n; i-- > 0;) {
+            const float magnitude = std::fabs(samples[at + i]);
+            if (magnitude <= 3.4e38F && magnitude >= silent_peak) {
+                break;
+            }
+            ++trailing;
+        }
+        watch.quiet_samples = trailing;
+    }
+    watch.samples_seen += static_cast<std::int64_t>(count);
+    watch.clipped_samples += clipped;
+    if (!watch.reported_silent && watch.quiet_samples >= 5LL * sample_rate_hz) {
+        std::fprintf(stderr, "noctilv8: the audio input has been silent for 5 s: check the "
+                             "receiver's audio cable and the capture level\n");
+        watch.reported_silent = true;
+    }
+    // More than 1 % of a second's samples at full scale: the comparator still counts, but
+    // the input stage is overdriven.
+    if (!watch.reported_clipping && watch.samples_seen >= sample_rate_hz &&
+        watch.clipped_samples * 100 > watch.samples_seen) {
+        std::fprintf(stderr, "noctilv8: the audio input clips: turn the receiver's volume or "
+                             "the capture level down\n");
+        watch.reported_clipping = true;
+    }
+    if (!watch.reported_not_finite && not_finite > 0) {
+        std::fprintf(stderr, "noctilv8: the audio input holds samples that are not numbers "
+                             "(NaN or infinite): each counts as silence\n");
+        watch.reported_not_finite = true;
+    }
+}
+
+std::string open_audio_file(AudioInput& input, const std::string& path, int raw_rate_hz,
+                            double hysteresis_fraction, const std::string& record_path) {
     std::string error;
-    auto source = open_sndfile_source(path, error);
+    auto source = path == "-" ? open_raw_pipe_source(STDIN_FILENO, raw_rate_hz)
+                              : open_sndfile_source(path, error);
     if (!source) {
         return error;
     }
@@ -76,21 +163,36 @@ std::string open_audio_capture(AudioInput& input, const std::string& device_name
     return finish_open(input, std::move(source), hysteresis_fraction, record_path);
 }
 
-int audio_window_edges(AudioInput& input, std::int64_t duration_us) {
+int audio_window_edges(AudioInput& input, std::int64_t start_us, std::int64_t duration_us) {
     if (!input.source || input.ended) {
         return 0;
     }
+    int ignored = 0;
+    if (start_us > input.read_until_us) {
+        std::size_t pause = samples_for_window(input.clock, start_us - input.read_until_us);
+        if (input.live) {
+            // What has not arrived yet belongs to the time to come, not to the pause.
+            const std::size_t ready = input.source->ready();
+            pause = std::min(pause, ahead_count(input) + std::min(ready, pause));
+        }
+        if (use_samples(input, pause, ignored) < pause) {
+            input.ended = true;
+            return 0;
+        }
+    }
+    input.read_until_us = std::max(input.read_until_us, start_us + duration_us);
     const std::size_t wanted = samples_for_window(input.clock, duration_us);
-    input.samples.resize(std::max(input.samples.size(), wanted));
-    const std::size_t got = input.source->read(input.samples.data(), wanted);
-    if (got < wanted) {
+    int edges = 0;
+    if (use_samples(input, wanted, edges) < wanted) {
+        // Part of a window would give a level far below the usual one: it is not counted.
+        input.ended = true;
+        return 0;
+    }
+    SampleClock next = input.clock;
+    if (!read_ahead(input, samples_for_window(next, duration_us))) {
         input.ended = true;
     }
-    if (input.recorder) {
-        record_samples(*input.recorder, input.samples.data(), got);
-    }
-    watch_loudness(input, input.samples.data(), got);
-    return count_rising_edges(input.comparator, input.samples.data(), got);
+    return edges;
 }
 
 } // namespace host

@@ -17,10 +17,12 @@ class AudioModemLines final : public ModemLines {
     ModemWindow sample_window(Platform& platform, std::int64_t duration_us) override {
         const std::int64_t start_us = monotonic_us(platform);
         ModemWindow window;
-        window.rising_cts_edges = audio_window_edges(*input_, duration_us);
-        // A recording is paced by the station's clock (real time, or as fast as the virtual
-        // clock goes); a capture has already taken the window's time to arrive.
-        wait_until_us(platform, start_us + duration_us);
+        window.rising_cts_edges = audio_window_edges(*input_, start_us, duration_us);
+        // A live input has taken the window's time to arrive; a recording is paced by the
+        // station's clock (real time, or as fast as the virtual clock goes).
+        if (!input_->live) {
+            wait_until_us(platform, start_us + duration_us);
+        }
         if (input_->ended) {
             platform.input_ended = true;
         }
@@ -45,11 +47,15 @@ std::string open_audio_input(Platform& platform) {
         options.audio_file.empty()
             ? open_audio_capture(*input, *options.audio_device, options.audio_hysteresis,
                                  options.record_audio_path)
-            : open_audio_file(*input, options.audio_file, options.audio_hysteresis,
-                              options.record_audio_path);
+            : open_audio_file(*input, options.audio_file, options.audio_rate_hz,
+                              options.audio_hysteresis, options.record_audio_path);
     if (!error.empty()) {
         return (options.audio_file.empty() ? "--audio: " : "--audio-file: ") + error;
     }
+    // The audio starts with the station's clock: on the virtual clock a recording's first
+    // sample is the clock's start, so that its minute lines are stamped start + audio time.
+    input->read_until_us = monotonic_us(platform);
+    input->live = input->source->real_time() && !platform.clock.virtual_time;
     platform.ports.audio = std::move(input);
     return {};
 }

@@ -1,13 +1,53 @@
 #include "host/audio_pulses.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace host {
 
 namespace {
 
-double smoothing_for(double time_constant_s, int sample_rate_hz) {
-    return 1.0 - std::exp(-1.0 / (time_constant_s * sample_rate_hz));
+// Per-block smoothing of a first-order filter with the given time constant.
+double smoothing_for(double time_constant_s, int sample_rate_hz, std::size_t block_samples) {
+    return 1.0 - std::exp(-static_cast<double>(block_samples) / (time_constant_s * sample_rate_hz));
+}
+
+float finite_or_silence(float sample) {
+    return std::isfinite(sample) ? sample : 0.0F;
+}
+
+void prime(PulseComparator& comparator, const float* samples, std::size_t count) {
+    double sum = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        sum += finite_or_silence(samples[i]);
+    }
+    comparator.dc_level = sum / static_cast<double>(count);
+    double power = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double ac = finite_or_silence(samples[i]) - comparator.dc_level;
+        power += ac * ac;
+    }
+    comparator.mean_square = power / static_cast<double>(count);
+    comparator.primed = true;
+}
+
+// The comparator's output across one block, given which samples lie above the upper
+// threshold and which below the lower one (bit i for sample i; never both): it goes high at
+// an upper sample while low, low at a lower sample while high.
+int rising_edges_in_block(std::uint64_t above, std::uint64_t below, bool& high) {
+    int edges = 0;
+    for (;;) {
+        const std::uint64_t next = high ? below : above;
+        if (next == 0) {
+            return edges;
+        }
+        const std::uint64_t first = next & (~next + 1);
+        const std::uint64_t later = ~((first << 1) - 1); // the bits after `first`
+        above &= later;
+        below &= later;
+        edges += high ? 0 : 1;
+        high = !high;
+    }
 }
 
 } // namespace
@@ -15,8 +55,8 @@ double smoothing_for(double time_constant_s, int sample_rate_hz) {
 PulseComparator make_pulse_comparator(int sample_rate_hz, double hysteresis_fraction) {
     PulseComparator comparator;
     comparator.hysteresis_fraction = hysteresis_fraction;
-    comparator.dc_alpha = smoothing_for(0.1, sample_rate_hz);
-    comparator.power_alpha = smoothing_for(0.5, sample_rate_hz);
+    comparator.dc_alpha = smoothing_for(0.1, sample_rate_hz, comparator_block_samples);
+    comparator.power_alpha = smoothing_for(0.5, sample_rate_hz, comparator_block_samples);
     return comparator;
 }
 
@@ -25,41 +65,38 @@ int count_rising_edges(PulseComparator& comparator, const float* samples, std::s
         return 0;
     }
     if (!comparator.primed) {
-        double sum = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            sum += samples[i];
-        }
-        comparator.dc_level = sum / static_cast<double>(count);
-        double power = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            const double ac = samples[i] - comparator.dc_level;
-            power += ac * ac;
-        }
-        comparator.mean_square = power / static_cast<double>(count);
-        comparator.primed = true;
+        prime(comparator, samples, count);
     }
     int edges = 0;
     double dc = comparator.dc_level;
     double mean_square = comparator.mean_square;
     bool high = comparator.high;
-    const double dc_alpha = comparator.dc_alpha;
-    const double power_alpha = comparator.power_alpha;
     const double fraction = comparator.hysteresis_fraction;
-    for (std::size_t i = 0; i < count; ++i) {
-        const double x = samples[i];
-        dc += (x - dc) * dc_alpha;
-        const double ac = x - dc;
-        mean_square += (ac * ac - mean_square) * power_alpha;
-        // Comparing squares avoids a square root per sample: |ac| > f * rms.
-        const double threshold_sq = fraction * fraction * mean_square;
-        if (!high) {
-            if (ac > 0 && ac * ac > threshold_sq) {
-                high = true;
-                ++edges;
-            }
-        } else if (ac < 0 && ac * ac > threshold_sq) {
-            high = false;
+    for (std::size_t at = 0; at < count; at += comparator_block_samples) {
+        const std::size_t n = std::min(comparator_block_samples, count - at);
+        const double margin = fraction * std::sqrt(mean_square);
+        const auto upper = static_cast<float>(dc + margin);
+        const auto lower = static_cast<float>(dc - margin);
+        const float* block = samples + at;
+        std::uint64_t above = 0;
+        std::uint64_t below = 0;
+        float sum = 0;
+        float sum_sq = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const float x = finite_or_silence(block[i]);
+            above |= static_cast<std::uint64_t>(x > upper) << i;
+            below |= static_cast<std::uint64_t>(x < lower) << i;
+            sum += x;
+            sum_sq += x * x;
         }
+        edges += rising_edges_in_block(above, below, high);
+        // The block's mean and its mean square about the DC estimate it was compared with.
+        const double mean = sum / static_cast<double>(n);
+        const double ac_power = sum_sq / static_cast<double>(n) - 2 * dc * mean + dc * dc;
+        const double share =
+            n == comparator_block_samples ? 1.0 : static_cast<double>(n) / comparator_block_samples;
+        dc += (mean - dc) * comparator.dc_alpha * share;
+        mean_square += (std::max(ac_power, 0.0) - mean_square) * comparator.power_alpha * share;
     }
     comparator.dc_level = dc;
     comparator.mean_square = mean_square;

@@ -10,18 +10,23 @@ namespace host {
 
 struct PulseComparator {
     double hysteresis_fraction = 0.1; // of the running RMS, on each side of zero
-    double dc_alpha = 0;              // per-sample smoothing of the DC estimate
-    double power_alpha = 0;           // per-sample smoothing of the mean square
+    double dc_alpha = 0;              // smoothing of the DC estimate per block of samples
+    double power_alpha = 0;           // smoothing of the mean square per block of samples
     double dc_level = 0;
     double mean_square = 0;
     bool primed = false; // the first samples set the estimates at once
     bool high = false;   // the comparator's output: the CTS line
 };
 
-// Time constants: the DC estimate follows over about 0.1 s, the RMS over about 0.5 s.
+// The DC estimate and the RMS move once per block of this many samples: their time constants
+// (about 0.1 s and 0.5 s) are hundreds of blocks long, and the comparisons within a block need
+// no arithmetic that depends on the sample before.
+inline constexpr std::size_t comparator_block_samples = 64;
+
 PulseComparator make_pulse_comparator(int sample_rate_hz, double hysteresis_fraction);
 
-// Feeds samples (full scale -1 to 1) and returns the rising edges they produced.
+// Feeds samples (full scale -1 to 1) and returns the rising edges they produced. A sample
+// that is not a finite number (NaN, infinity) is silence: 0.
 int count_rising_edges(PulseComparator& comparator, const float* samples, std::size_t count);
 
 // Which part of a stream of audio a sampling window covers: the sample clock, not the wall

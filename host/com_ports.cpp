@@ -2,6 +2,7 @@
 
 #include "host/audio_modem_lines.h"
 #include "host/platform.h"
+#include "host/raw_replay.h"
 #include "host/serial_modem_lines.h"
 #include "host/simulated_box.h"
 
@@ -16,6 +17,8 @@ ModemLines& com_port(Platform& platform, int index) {
             port = open_simulated_port(platform);
         } else if (platform.ports.audio) {
             port = open_audio_port(platform);
+        } else if (platform.ports.replay) {
+            port = open_raw_replay_port(platform);
         } else {
             const std::string& device =
                 platform.options.com_devices[static_cast<std::size_t>(index)];

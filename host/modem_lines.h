@@ -12,6 +12,7 @@ namespace host {
 struct Platform;
 struct SimulatedReceiver;
 struct AudioInput;
+struct RawReplay;
 
 // What one timed sampling window saw on the lines.
 struct ModemWindow {
@@ -36,11 +37,13 @@ struct ModemPorts {
     std::shared_ptr<SimulatedReceiver> receiver;
     // The one audio input that every port reads when the audio replaces the box.
     std::shared_ptr<AudioInput> audio;
+    // The recorded levels every port gives when RAW files are replayed.
+    std::shared_ptr<RawReplay> replay;
 };
 
 // COM port index 0 to 3, opened on first use from the platform's options: the simulated box
-// when --simulate was given, the audio input when --audio or --audio-file was, else the host
-// serial device named for that port.
+// when --simulate was given, the audio input when --audio or --audio-file was, the replay when
+// --raw-replay was, else the host serial device named for that port.
 ModemLines& com_port(Platform& platform, int index);
 
 } // namespace host

@@ -1,5 +1,6 @@
 #include "host/options.h"
 
+#include "host/audio_input.h"
 #include "host/clock.h"
 
 #include <charconv>
@@ -32,10 +33,12 @@ constexpr OptionHelp option_help[] = {
     {"--simulate[=KEY=VALUE,...]", "the simulated receiver instead of a serial port"},
     {"--printer COMMAND-OR-FILE", "where printing goes: a command or a file"},
     {"--audio[=DEVICE]", "the receiver's audio from a sound-card input"},
-    {"--audio-file FILE", "the receiver's audio from a recording file"},
+    {"--audio-file FILE", "audio from a recording; - raw from stdin"},
+    {"--audio-rate HZ", "rate of raw samples (--audio-file -)"},
     {"--audio-hysteresis X", "comparator hysteresis, fraction of the RMS (0.1)"},
     {"--record-audio FILE", "keep the audio input as a WAV file"},
     {"--list-audio", "list the sound-card inputs and exit"},
+    {"--raw-replay PATH...", "count RAW files' levels again (with --drive-c)"},
     {"--help", "show the options and exit"},
     {"--version", "show the version and exit"},
 };
@@ -135,6 +138,33 @@ std::optional<std::string> parse_host_options(int argc, char** argv, HostOptions
                 return refused("--audio-hysteresis", text, what);
             }
             options.audio_hysteresis = value;
+        } else if (ValueRead rate = read_value("--audio-rate", argc, argv, i); rate.matched) {
+            const std::string what = "a sample rate in Hz from " +
+                                     std::to_string(min_audio_rate_hz) + " to " +
+                                     std::to_string(max_audio_rate_hz);
+            if (!rate.value) {
+                return expected("--audio-rate", what);
+            }
+            const std::string& text = *rate.value;
+            int value = 0;
+            const auto [end, error] =
+                std::from_chars(text.data(), text.data() + text.size(), value);
+            if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+                value < min_audio_rate_hz || value > max_audio_rate_hz) {
+                return refused("--audio-rate", text, what);
+            }
+            options.audio_rate_hz = value;
+        } else if (argument == "--raw-replay" || argument.substr(0, 13) == "--raw-replay=") {
+            if (argument.size() > 13) {
+                options.raw_replay.emplace_back(argument.substr(13));
+            }
+            // The paths that follow, as a shell's wildcard gives them, up to the next option.
+            while (i + 1 < argc && std::string_view(argv[i + 1]).substr(0, 2) != "--") {
+                options.raw_replay.emplace_back(argv[++i]);
+            }
+            if (options.raw_replay.empty()) {
+                return expected("--raw-replay", "a folder of RAW files or RAW files");
+            }
         } else if (argument == "--simulate") {
             options.simulate = std::string();
         } else if (argument.substr(0, 11) == "--simulate=") {
@@ -203,15 +233,28 @@ std::optional<std::string> parse_host_options(int argc, char** argv, HostOptions
         }
     }
     const int inputs = (options.simulate ? 1 : 0) + (options.audio_device ? 1 : 0) +
-                       (options.audio_file.empty() ? 0 : 1);
+                       (options.audio_file.empty() ? 0 : 1) + (options.raw_replay.empty() ? 0 : 1);
     if (inputs > 1) {
-        return std::string("--simulate, --audio and --audio-file: expected at most one of them "
-                           "(each replaces the serial ports)");
+        return std::string("--simulate, --audio, --audio-file and --raw-replay: expected at "
+                           "most one of them (each replaces the serial ports)");
+    }
+    if (options.audio_file == "-" && options.audio_rate_hz == 0) {
+        return std::string("--audio-file -: expected --audio-rate HZ too (raw samples carry "
+                           "no sample rate)");
+    }
+    if (options.audio_rate_hz != 0 && options.audio_file != "-") {
+        return std::string("--audio-rate: expected --audio-file - too (a recording file "
+                           "names its own sample rate)");
+    }
+    if (!options.raw_replay.empty() && options.drive_c.empty()) {
+        return std::string("--raw-replay: expected --drive-c DIR too (the folder the replay "
+                           "writes its files into, so that no station's own files are "
+                           "overwritten)");
     }
     if (!options.record_audio_path.empty() && !options.audio_device && options.audio_file.empty()) {
         return std::string("--record-audio: expected --audio or --audio-file too");
     }
-    if (options.fast && options.clock_start.empty()) {
+    if (options.fast && options.clock_start.empty() && options.raw_replay.empty()) {
         return std::string("--fast: expected --clock YYYY-MM-DDTHH:MM:SS too (it runs the "
                            "virtual clock)");
     }

@@ -22,9 +22,11 @@ struct HostOptions {
     std::string printer;                     // --printer COMMAND-OR-FILE (planner)
     std::optional<std::string> audio_device; // --audio[=DEVICE]: sound-card input ("" = default)
     std::string audio_file;                  // --audio-file FILE: a recording as the input
+    int audio_rate_hz = 0;                   // --audio-rate HZ: of raw samples (--audio-file -)
     double audio_hysteresis = 0.1;           // comparator hysteresis, fraction of the RMS
     std::string record_audio_path;           // --record-audio FILE: keep the input as WAV
     bool list_audio = false;
+    std::vector<std::string> raw_replay; // --raw-replay PATH...: folders and .RAW files
     bool show_help = false;
     bool show_version = false;
 };

@@ -2,6 +2,7 @@
 
 #include "host/audio_modem_lines.h"
 #include "host/quit_signals.h"
+#include "host/raw_replay.h"
 #include "host/simulated_box.h"
 
 #include <cstdio>
@@ -53,7 +54,7 @@ std::string open_platform(Platform& platform, const HostOptions& options) {
     for (const std::string& error :
          {open_clock(platform.clock, options), open_drives(platform.drives, options),
           open_script(platform.script, options.script_path), check_simulation_options(options),
-          open_audio_input(platform)}) {
+          open_audio_input(platform), open_raw_replay(platform)}) {
         if (!error.empty()) {
             return error;
         }

@@ -23,10 +23,10 @@ void capture_tone_and_check(const std::string& raw_path) {
         std::fprintf(stderr, "open failed: %s\n", error.c_str());
         std::exit(2);
     }
-    host::audio_window_edges(input, 200000); // the comparator settles
+    host::audio_window_edges(input, 0, 200000); // the comparator settles
     long edges = 0;
     for (int i = 0; i < 10; ++i) {
-        edges += host::audio_window_edges(input, 100000);
+        edges += host::audio_window_edges(input, 200000 + 100000 * i, 100000);
     }
     // 1500 Hz over one second of windows.
     if (std::abs(edges - 1500) > 30) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <sys/stat.h>
@@ -95,6 +96,36 @@ TEST(PulseComparator, HysteresisIgnoresRippleAroundZero) {
     EXPECT_NEAR(edges, 50, 1);
 }
 
+TEST(PulseComparator, ANonFiniteSampleIsSilenceForThatSampleOnly) {
+    const int rate = 48000;
+    const auto clean = tone(rate, 2000, 3.0, 0.4);
+    auto damaged = clean;
+    damaged[48000] = std::numeric_limits<float>::quiet_NaN();
+    damaged[60000] = std::numeric_limits<float>::infinity();
+    damaged[70001] = -std::numeric_limits<float>::infinity();
+    auto clean_comparator = host::make_pulse_comparator(rate, 0.1);
+    auto damaged_comparator = host::make_pulse_comparator(rate, 0.1);
+    for (std::size_t second = 0; second < 3; ++second) {
+        const int expected = count_rising_edges(clean_comparator, clean.data() + second * rate,
+                                                static_cast<std::size_t>(rate));
+        const int edges = count_rising_edges(damaged_comparator, damaged.data() + second * rate,
+                                             static_cast<std::size_t>(rate));
+        EXPECT_NEAR(edges, expected, 3) << "second " << second;
+    }
+}
+
+TEST(LoudnessWatch, NotesSamplesThatAreNotNumbersOnce) {
+    std::vector<float> block(4800, 0.25F);
+    block[100] = std::numeric_limits<float>::quiet_NaN();
+    host::LoudnessWatch watch;
+    testing::internal::CaptureStderr();
+    host::watch_loudness(watch, 48000, block.data(), block.size());
+    host::watch_loudness(watch, 48000, block.data(), block.size());
+    const std::string notes = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(notes, "noctilv8: the audio input holds samples that are not numbers (NaN or "
+                     "infinite): each counts as silence\n");
+}
+
 TEST(SampleClock, WindowsFollowTheSampleClockWithoutDrift) {
     host::SampleClock clock{44100, 0};
     std::int64_t total = 0;
@@ -138,16 +169,16 @@ TEST_F(AudioFileTest, RecordingGivesLevelsEndsAndIsKeptAsWav) {
     const auto path = write_wav("tone.wav", tone(rate, 2000, 3.0, 0.4), rate, 2);
     const auto kept = (dir_ / "kept.wav").string();
     host::AudioInput input;
-    ASSERT_EQ(host::open_audio_file(input, path, 0.05, kept), "");
+    ASSERT_EQ(host::open_audio_file(input, path, 0, 0.05, kept), "");
     int windows = 0;
     long edges = 0;
     while (!input.ended) {
-        edges += host::audio_window_edges(input, 100000);
+        edges += host::audio_window_edges(input, 100000 * windows, 100000);
         ++windows;
     }
-    EXPECT_EQ(windows, 31); // 30 full windows, then the one that finds the end
+    EXPECT_EQ(windows, 30); // the end is known with the last full window
     EXPECT_NEAR(static_cast<double>(edges), 6000.0, 6000.0 * 0.02);
-    EXPECT_EQ(host::audio_window_edges(input, 100000), 0);
+    EXPECT_EQ(host::audio_window_edges(input, 100000 * windows, 100000), 0);
     input = host::AudioInput{}; // closes the kept recording
 
     SF_INFO info{};
@@ -173,12 +204,12 @@ TEST_F(AudioFileTest, UnusableFilesAreRefusedWithAMessageNamingThem) {
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0); // no writer: opening it to read would block
     for (const auto& path : {text, slow, missing, ogg, pipe}) {
         host::AudioInput input;
-        const auto error = host::open_audio_file(input, path, 0.05, "");
+        const auto error = host::open_audio_file(input, path, 0, 0.05, "");
         EXPECT_NE(error.find(path), std::string::npos) << error;
         EXPECT_FALSE(input.source);
     }
     host::AudioInput input;
-    const auto slow_error = host::open_audio_file(input, slow, 0.05, "");
+    const auto slow_error = host::open_audio_file(input, slow, 0, 0.05, "");
     EXPECT_NE(slow_error.find("sample rate 4000 Hz"), std::string::npos) << slow_error;
     EXPECT_EQ(host::open_audio_file(input, pipe, 0.05, ""),
               "audio file " + pipe + ": a named pipe, not a regular file");

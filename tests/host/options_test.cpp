@@ -52,6 +52,19 @@ TEST(OptionsTest, TakesTheHostOptionsAndLeavesTheRestInOrder) {
     EXPECT_TRUE(defaults.show_version);
     EXPECT_FALSE(defaults.headless);
     EXPECT_EQ(defaults.scale, 0);
+
+    // A raw pipe at its rate; a replay takes the paths a wildcard gives, up to the next option,
+    // and needs no --clock for --fast.
+    Arguments pipe({"--audio-file", "-", "--audio-rate", "12000"});
+    host::HostOptions piped;
+    EXPECT_EQ(host::parse_host_options(pipe.argc(), pipe.argv(), piped, rest), std::nullopt);
+    EXPECT_EQ(piped.audio_file, "-");
+    EXPECT_EQ(piped.audio_rate_hz, 12000);
+    Arguments replay({"--raw-replay", "a/01022718.RAW", "b", "--fast", "--drive-c", "c"});
+    host::HostOptions replayed;
+    EXPECT_EQ(host::parse_host_options(replay.argc(), replay.argv(), replayed, rest), std::nullopt);
+    EXPECT_EQ(replayed.raw_replay, (std::vector<std::string>{"a/01022718.RAW", "b"}));
+    EXPECT_EQ(replayed.drive_c, "c");
 }
 
 TEST(OptionsTest, RefusesBadValuesNamingTheOptionAndWhatWasExpected) {
@@ -80,6 +93,13 @@ TEST(OptionsTest, RefusesBadValuesNamingTheOptionAndWhatWasExpected) {
         {{"--audio-file"}, "--audio-file", "audio file"},
         {{"--audio", "--simulate"}, "--simulate, --audio", "at most one"},
         {{"--record-audio", "kept.wav"}, "--record-audio", "--audio or --audio-file"},
+        {{"--audio-file", "-"}, "--audio-file -", "--audio-rate HZ"},
+        {{"--audio-file", "-", "--audio-rate", "4000"}, "--audio-rate", "8000 to 384000"},
+        {{"--audio-file", "-", "--audio-rate=12k"}, "--audio-rate", "sample rate in Hz"},
+        {{"--audio-file", "night.wav", "--audio-rate", "12000"}, "--audio-rate", "--audio-file -"},
+        {{"--raw-replay"}, "--raw-replay", "RAW files"},
+        {{"--raw-replay", "raw", "--simulate"}, "--simulate, --audio", "at most one"},
+        {{"--raw-replay", "raw"}, "--raw-replay", "--drive-c"},
     };
     for (const Case& c : cases) {
         Arguments arguments(c.arguments);
@@ -117,9 +137,11 @@ TEST(OptionsTest, HelpHasOneLinePerOption) {
                                             "--printer",
                                             "--audio[=DEVICE]",
                                             "--audio-file",
+                                            "--audio-rate",
                                             "--audio-hysteresis",
                                             "--record-audio",
                                             "--list-audio",
+                                            "--raw-replay",
                                             "--help",
                                             "--version"};
     EXPECT_EQ(names, expected);
