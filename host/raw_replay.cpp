@@ -88,10 +88,10 @@ class RawReplayPort final : public ModemLines {
             --replay.unrecorded_windows;
             window.rising_cts_edges = count == 0 ? 0 : replay.levels[std::min(ahead, count - 1)];
         } else if (replay.next_level < count) {
-            enter_next_file(platform);
             window.rising_cts_edges = replay.levels[replay.next_level++];
         }
         wait_until_us(platform, monotonic_us(platform) + duration_us);
+        enter_next_files(platform);
         if (replay.next_level >= count && replay.unrecorded_windows == 0) {
             platform.input_ended = true;
         }
@@ -101,20 +101,20 @@ class RawReplayPort final : public ModemLines {
     std::string problem() const override { return {}; }
 
   private:
-    // A file of a later hour than the clock shows starts at its hour: the hours between were
-    // not observed.
-    void enter_next_file(Platform& platform) {
+    // After a file's last level, a file of a later hour than the clock shows starts at its
+    // hour, so that the sweep end that follows closes the hour before: the hours between
+    // were not observed.
+    void enter_next_files(Platform& platform) {
         RawReplay& replay = *replay_;
-        if (replay.next_file >= replay.file_starts.size() ||
-            replay.file_starts[replay.next_file] != replay.next_level) {
-            return;
+        while (replay.next_file < replay.file_starts.size() &&
+               replay.file_starts[replay.next_file] == replay.next_level) {
+            const std::int64_t hour_us = replay.file_hours[replay.next_file] * 1'000'000;
+            const std::int64_t now_us = civil_time_us(platform);
+            if (hour_us > now_us) {
+                wait_until_us(platform, monotonic_us(platform) + (hour_us - now_us));
+            }
+            ++replay.next_file;
         }
-        const std::int64_t hour_us = replay.file_hours[replay.next_file] * 1'000'000;
-        const std::int64_t now_us = civil_time_us(platform);
-        if (hour_us > now_us) {
-            wait_until_us(platform, monotonic_us(platform) + (hour_us - now_us));
-        }
-        ++replay.next_file;
     }
 
     std::shared_ptr<RawReplay> replay_;

@@ -24,7 +24,7 @@ struct RawReplay {
     std::vector<std::size_t> file_starts; // index of each file's first level
     std::vector<std::int64_t> file_hours; // and the start of its hour (epoch seconds)
     std::size_t next_level = 0;
-    std::size_t next_file = 0;  // the next file whose first level is still to come
+    std::size_t next_file = 1;  // the next file whose first level is still to come
     int unrecorded_windows = 0; // windows to give without using their levels up
 };
 

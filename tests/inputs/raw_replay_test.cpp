@@ -1,0 +1,147 @@
+// RAW recordings played back as the windows' levels: the same settings count the same, other
+// settings count what the levels hold.
+#include "tests/inputs/station_run.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace inputs_test;
+
+TEST(RawReplay, WithTheSameSettingsGivesTheRecordingRunsFiles) {
+    host_test::TempFolder temp;
+    const std::string settings = calibrated_settings(40, 35);
+    const fs::path original = prepare_drive(temp.path / "original", settings);
+    const fs::path replay = prepare_drive(temp.path / "replay", settings);
+    const fs::path script = temp.path / "night.script";
+    host_test::write_file(script, "until 2027-02-28T03:30:00\nkey Alt+X\n");
+    const fs::path truth = temp.path / "echoes.txt";
+    ASSERT_EQ(
+        run_station({"--drive-c", original.string(), "--simulate=seed=5,truth=" + truth.string(),
+                     "--clock", "2027-02-28T01:00:00", "--fast", "--script", script.string()}),
+        0);
+    // The levels the station measures its first baseline on are not recorded; the replay
+    // measures it on the first recorded ones, which is the same when no echo is under way.
+    std::ifstream echoes(truth);
+    std::string header;
+    std::string first_echo;
+    ASSERT_TRUE(std::getline(echoes, header) && std::getline(echoes, first_echo));
+    ASSERT_GT(first_echo.substr(0, 19), "2027-02-28T01:00:20") << "the fixture's first echo";
+
+    const fs::path errors = temp.path / "errors.txt";
+    ASSERT_EQ(run_station({"--drive-c", replay.string(), "--raw-replay",
+                           station_file(original, "datas/raw").string()},
+                          {}, errors),
+              0)
+        << host_test::read_file(errors);
+
+    for (const char* file :
+         {"datas/dat/28022027.dat", "datas/sta/28022027.sta", "datas/raw/28022701.RAW",
+          "datas/raw/28022702.RAW", "datas/raw/28022703.RAW", "datas/rmob/RMOB0227.txt",
+          "datas/rmob/RLEN0227.txt", "datas/rmob/FLUX0227.txt"}) {
+        const std::string expected = host_test::read_file(station_file(original, file));
+        EXPECT_FALSE(expected.empty()) << file;
+        EXPECT_EQ(host_test::read_file(station_file(replay, file)), expected) << file;
+    }
+}
+
+// Two hours' files with an hour between: echoes of known depths and lengths on a level of 127.
+struct LevelFixture {
+    host_test::TempFolder temp;
+    fs::path recording = temp.path / "recording";
+    LevelFixture() {
+        std::vector<char> first(5 * 255, 127); // five sweeps
+        std::fill_n(first.begin() + 300, 3, 97);
+        std::fill_n(first.begin() + 600, 5, 77);
+        std::fill_n(first.begin() + 900, 4, static_cast<char>(172));
+        std::vector<char> second(2 * 255, 127);
+        std::fill_n(second.begin() + 200, 2, 67);
+        fs::create_directories(recording);
+        std::ofstream(recording / "28022701.RAW", std::ios::binary)
+            .write(first.data(), static_cast<std::streamsize>(first.size()));
+        std::ofstream(recording / "28022703.raw", std::ios::binary)
+            .write(second.data(), static_cast<std::streamsize>(second.size()));
+        host_test::write_file(recording / "notes.txt", "not a level file");
+    }
+};
+
+TEST(RawReplay, OtherThresholdsCountWhatTheLevelsHold) {
+    struct Case {
+        int high;
+        int low;
+        int first_hour_echoes;
+        int first_hour_windows; // the counted echoes' lengths
+        int third_hour_echoes;
+    };
+    const Case cases[] = {
+        {40, 35, 2, 5 + 4, 1},     // the dips of 50 and 60 and the rise of 45
+        {25, 50, 2, 3 + 5, 1},     // the dips of 30, 50 and 60
+        {55, 50, 0, 0, 1},         // the dip of 60 only
+        {20, 20, 3, 3 + 5 + 4, 1}, // everything
+    };
+    LevelFixture fixture;
+    for (const Case& c : cases) {
+        const fs::path drive = prepare_drive(
+            fixture.temp.path / ("c" + std::to_string(c.high) + "-" + std::to_string(c.low)),
+            calibrated_settings(c.high, c.low));
+        ASSERT_EQ(
+            run_station({"--drive-c", drive.string(), "--raw-replay", fixture.recording.string()}),
+            0);
+        std::vector<int> expected_hours(24, -1);
+        expected_hours[1] = c.first_hour_echoes;
+        expected_hours[3] = c.third_hour_echoes;
+        EXPECT_EQ(hour_counts(station_file(drive, "datas/sta/28022027.sta")), expected_hours)
+            << c.high << "/" << c.low;
+        // The first hour's lines at its first sweep end of a new minute and at the sweep end
+        // the jump to the third hour's file ends; the third hour's at the replay's end.
+        std::vector<std::vector<std::string>> lines;
+        for (const std::string& line : crlf_lines(station_file(drive, "datas/dat/28022027.dat"))) {
+            if (line != "*;*;*;*;*") {
+                std::vector<std::string> parts = fields(line);
+                parts.erase(parts.begin() + 1); // the seconds restate the windows
+                lines.push_back(parts);
+            }
+        }
+        const std::vector<std::vector<std::string>> expected_lines = {
+            {"01:01", std::to_string(c.first_hour_windows), std::to_string(c.first_hour_echoes),
+             "127"},
+            {"03:00", "0", "0", "127"},
+            {"03:00", "2", "1", "127"},
+        };
+        EXPECT_EQ(lines, expected_lines) << c.high << "/" << c.low;
+    }
+}
+
+TEST(RawReplay, UnusableRecordingsAreRefusedBeforeTheStationStarts) {
+    LevelFixture fixture;
+    const fs::path misnamed = fixture.temp.path / "night.RAW";
+    host_test::write_file(misnamed, "\x7f\x7f");
+    const fs::path empty = fixture.temp.path / "empty";
+    fs::create_directories(empty);
+    const fs::path drive = fixture.temp.path / "c";
+    fs::create_directories(drive);
+    const struct {
+        std::vector<std::string> options;
+        const char* message;
+    } cases[] = {
+        {{"--raw-replay", misnamed.string(), "--drive-c", drive.string()}, "DDMMYYHH.RAW"},
+        {{"--raw-replay", empty.string(), "--drive-c", drive.string()}, "no RAW file"},
+        {{"--raw-replay", (fixture.recording / "28022701.RAW").string(),
+          (fixture.recording / "28022701.RAW").string(), "--drive-c", drive.string()},
+         "the same hour"},
+        {{"--raw-replay", fixture.recording.string()}, "--drive-c"},
+    };
+    for (const auto& c : cases) {
+        const fs::path errors = fixture.temp.path / "errors.txt";
+        EXPECT_EQ(run_station(c.options, {}, errors), 2) << c.message;
+        EXPECT_NE(host_test::read_file(errors).find(c.message), std::string::npos)
+            << host_test::read_file(errors);
+        EXPECT_TRUE(fs::is_empty(drive)) << c.message;
+    }
+}
+
+} // namespace

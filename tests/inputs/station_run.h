@@ -1,0 +1,194 @@
+// The built station run as a process on one of its inputs, and what it leaves read back.
+#pragma once
+
+#include "tests/host/temp_folder.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace inputs_test {
+
+namespace fs = std::filesystem;
+
+// nv8.CFG of a calibrated station on COM1 with RAW recording on: High and Low as given,
+// window 58.59 ms (5859 reads), scan time 15 s, Delay 10.
+inline std::string calibrated_settings(int high, int low) {
+    return "COM1\r\n  5859\r\n" + std::to_string(high) + "\r\n" + std::to_string(low) +
+           "\r\nRAW\r\n15\r\n 5.8593750000E-02\r\n10\r\nGB\r\nRAW\r\n";
+}
+inline constexpr double calibrated_window_s = 5859 * 10e-6;
+
+// nv8.CFG of a station whose port and language are chosen but which has never been
+// calibrated: calibration and the timed first sweep run first.
+inline constexpr const char* fresh_settings =
+    "COM1\r\n     0\r\n40\r\n40\r\nRAW\r\n0\r\n 0.0000000000E+00\r\n10\r\nGB\r\nRAW\r\n";
+
+// Drive C: with the station's folders, the settings and an observer profile.
+inline fs::path prepare_drive(const fs::path& drive, const std::string& settings) {
+    const fs::path station = drive / "noctilv8";
+    for (const char* sub : {"dat", "sta", "rmob", "raw", "ndx"}) {
+        fs::create_directories(station / "datas" / sub);
+    }
+    host_test::write_file(station / "nv8.CFG", settings);
+    host_test::write_file(station / "OBSERVER.CFG",
+                          "[FIRST NAME]\r\nAda\r\n[NAME]\r\nTester\r\n[COUNTRY]\r\nFrance\r\n");
+    return drive;
+}
+
+inline fs::path station_file(const fs::path& drive, const std::string& relative) {
+    return drive / "noctilv8" / relative;
+}
+
+// The station's exit status; `input` goes to its standard input through a pipe that is
+// closed after the last byte.
+inline int run_station(const std::vector<std::string>& options, const std::string& input = {},
+                       const fs::path& errors = "/dev/null") {
+    const std::string program = std::string(NOCTIL_BINARY_DIR) + "/station/noctilv8";
+    std::vector<std::string> args = {program, "--headless"};
+    args.insert(args.end(), options.begin(), options.end());
+    std::vector<char*> argv;
+    for (auto& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    int pipe_fds[2];
+    if (::pipe(pipe_fds) != 0) {
+        return -1;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(pipe_fds[0], STDIN_FILENO);
+        ::close(pipe_fds[0]);
+        ::close(pipe_fds[1]);
+        // The closing text screen is not what these tests look at.
+        const int null_fd = ::open("/dev/null", O_WRONLY);
+        ::dup2(null_fd, STDOUT_FILENO);
+        const int error_fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(error_fd, STDERR_FILENO);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(pipe_fds[0]);
+    // A station that ends before it has read everything must not end the test.
+    ::signal(SIGPIPE, SIG_IGN);
+    std::size_t written = 0;
+    while (written < input.size()) {
+        const ssize_t n = ::write(pipe_fds[1], input.data() + written, input.size() - written);
+        if (n <= 0) {
+            break;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    ::close(pipe_fds[1]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+inline std::vector<std::string> crlf_lines(const fs::path& path) {
+    const std::string text = host_test::read_file(path);
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t end = text.find("\r\n", at);
+        if (end == std::string::npos) {
+            ADD_FAILURE() << path << ": text after the last line end";
+            break;
+        }
+        lines.push_back(text.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
+}
+
+inline std::vector<std::string> fields(const std::string& line) {
+    std::vector<std::string> parts;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t semicolon = line.find(';', at);
+        parts.push_back(line.substr(at, semicolon - at));
+        if (semicolon == std::string::npos) {
+            return parts;
+        }
+        at = semicolon + 1;
+    }
+}
+
+// The echoes of each hour of a day count file; -1 for "?".
+inline std::vector<int> hour_counts(const fs::path& sta) {
+    std::vector<int> counts;
+    for (const std::string& line : crlf_lines(sta)) {
+        const std::string count = fields(line).at(1);
+        counts.push_back(count == "?" ? -1 : std::stoi(count));
+    }
+    return counts;
+}
+
+struct Burst {
+    double start_s;
+    double length_s;
+    double frequency_factor; // the echo moves the audio's frequency, hence the level
+};
+
+// 16-bit samples of a carrier (level near 127 in a calibrated window) in a little noise, with
+// phase-continuous bursts at other pitches.
+inline std::vector<std::int16_t> carrier_with_bursts(int rate_hz, double seconds,
+                                                     const std::vector<Burst>& bursts) {
+    constexpr double carrier_hz = 2167.0;
+    std::mt19937 random(11);
+    std::normal_distribution<double> noise(0.0, 0.01);
+    const auto total = static_cast<std::size_t>(seconds * rate_hz);
+    std::vector<std::int16_t> samples(total);
+    double phase = 0;
+    for (std::size_t i = 0; i < total; ++i) {
+        const double t = static_cast<double>(i) / rate_hz;
+        double factor = 1.0;
+        for (const Burst& burst : bursts) {
+            if (t >= burst.start_s && t < burst.start_s + burst.length_s) {
+                factor = burst.frequency_factor;
+            }
+        }
+        phase += 2 * std::numbers::pi * carrier_hz * factor / rate_hz;
+        samples[i] = static_cast<std::int16_t>(
+            std::lround(32767.0 * (0.4 * std::sin(phase) + noise(random))));
+    }
+    return samples;
+}
+
+inline void write_wav(const fs::path& path, int rate_hz, const std::vector<std::int16_t>& samples) {
+    SF_INFO info{};
+    info.samplerate = rate_hz;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    sf_writef_short(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+    sf_close(file);
+}
+
+// The samples as rtl_fm writes them: signed 16-bit little-endian.
+inline std::string raw_s16le(const std::vector<std::int16_t>& samples) {
+    std::string bytes;
+    bytes.reserve(samples.size() * 2);
+    for (const std::int16_t sample : samples) {
+        const auto value = static_cast<std::uint16_t>(sample);
+        bytes.push_back(static_cast<char>(value & 0xFF));
+        bytes.push_back(static_cast<char>(value >> 8));
+    }
+    return bytes;
+}
+
+} // namespace inputs_test
