@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <unistd.h>
 
 namespace host {
@@ -12,6 +13,7 @@ namespace {
 // Below this peak for five seconds the input is taken as silent.
 constexpr float silent_peak = 1e-4F;
 constexpr float clip_level = 0.999F;
+constexpr float max_finite = std::numeric_limits<float>::max();
 // Samples taken from the source at a time when a window or a pause is longer than the buffer.
 constexpr std::size_t read_chunk_samples = 16384;
 
@@ -97,14 +99,33 @@ void watch_loudness(LoudnessWatch& watch, int sample_rate_hz, const float* sampl
     std::int64_t not_finite = 0;
     for (std::size_t at = 0; at < count; at += block) {
         const std::size_t n = std::min(block, count - at);
-        float peak = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            const float magnitude = std::fabs(samples[at + i]);
-            const bool finite = magnitude <= 3.4e38F; // false for NaN and infinity
+        // In lanes, so that no step waits for the one before.
+        constexpr std::size_t lanes = 8;
+        float peaks[lanes] = {};
+        std::int32_t clips[lanes] = {};
+        std::int32_t bad[lanes] = {};
+        std::size_t i = 0;
+        const auto look = [&](std::size_t lane, float sample) {
+            const float magnitude = std::fabs(sample);
+            const bool finite = magnitude <= max_finite; // false for NaN and infinity
             const float heard = finite ? magnitude : 0.0F;
-            peak = std::max(peak, heard);
-            clipped += heard >= clip_level ? 1 : 0;
-            not_finite += finite ? 0 : 1;
+            peaks[lane] = peaks[lane] > heard ? peaks[lane] : heard;
+            clips[lane] += heard >= clip_level ? 1 : 0;
+            bad[lane] += finite ? 0 : 1;
+        };
+        for (; i + lanes <= n; i += lanes) {
+            for (std::size_t lane = 0; lane < lanes; ++lane) {
+                look(lane, samples[at + i + lane]);
+            }
+        }
+        for (; i < n; ++i) {
+            look(0, samples[at + i]);
+        }
+        float peak = 0;
+        for (std::size_t lane = 0; lane < lanes; ++lane) {
+            peak = std::max(peak, peaks[lane]);
+            clipped += clips[lane];
+            not_finite += bad[lane];
         }
         if (peak < silent_peak) {
             watch.quiet_samples += static_cast<std::int64_t>(n);
@@ -113,7 +134,7 @@ void watch_loudness(LoudnessWatch& watch, int sample_rate_hz, const float* sampl
         std::int64_t trailing = 0;
         for (std::size_t i = n; i-- > 0;) {
             const float magnitude = std::fabs(samples[at + i]);
-            if (magnitude <= 3.4e38F && magnitude >= silent_peak) {
+            if (magnitude <= max_finite && magnitude >= silent_peak) {
                 break;
             }
             ++trailing;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace host {
 
@@ -12,8 +13,10 @@ double smoothing_for(double time_constant_s, int sample_rate_hz, std::size_t blo
     return 1.0 - std::exp(-static_cast<double>(block_samples) / (time_constant_s * sample_rate_hz));
 }
 
+// A comparison rather than std::isfinite, so that loops over samples stay free of branches:
+// false for NaN and both infinities.
 float finite_or_silence(float sample) {
-    return std::isfinite(sample) ? sample : 0.0F;
+    return std::fabs(sample) <= std::numeric_limits<float>::max() ? sample : 0.0F;
 }
 
 void prime(PulseComparator& comparator, const float* samples, std::size_t count) {
@@ -50,6 +53,20 @@ int rising_edges_in_block(std::uint64_t above, std::uint64_t below, bool& high) 
     }
 }
 
+// Bit i set where byte i is 1 (bytes 0 or 1): eight bytes at a time, each multiplied into
+// its place in the top byte.
+std::uint64_t pack_bits(const std::uint8_t (&bytes)[comparator_block_samples]) {
+    std::uint64_t bits = 0;
+    for (std::size_t at = 0; at < comparator_block_samples; at += 8) {
+        std::uint64_t eight = 0;
+        for (std::size_t i = 0; i < 8; ++i) {
+            eight |= static_cast<std::uint64_t>(bytes[at + i]) << (8 * i);
+        }
+        bits |= ((eight * 0x0102040810204080ULL) >> 56) << at;
+    }
+    return bits;
+}
+
 } // namespace
 
 PulseComparator make_pulse_comparator(int sample_rate_hz, double hysteresis_fraction) {
@@ -78,17 +95,38 @@ int count_rising_edges(PulseComparator& comparator, const float* samples, std::s
         const auto upper = static_cast<float>(dc + margin);
         const auto lower = static_cast<float>(dc - margin);
         const float* block = samples + at;
-        std::uint64_t above = 0;
-        std::uint64_t below = 0;
+        // Comparisons into bytes and sums in lanes, so that no step waits for the one before;
+        // the bytes are then packed into one bit per sample.
+        constexpr std::size_t lanes = 8;
+        std::uint8_t is_above[comparator_block_samples] = {};
+        std::uint8_t is_below[comparator_block_samples] = {};
+        float sums[lanes] = {};
+        float sums_sq[lanes] = {};
+        std::size_t i = 0;
+        for (; i + lanes <= n; i += lanes) {
+            for (std::size_t lane = 0; lane < lanes; ++lane) {
+                const float x = finite_or_silence(block[i + lane]);
+                is_above[i + lane] = x > upper ? 1 : 0;
+                is_below[i + lane] = x < lower ? 1 : 0;
+                sums[lane] += x;
+                sums_sq[lane] += x * x;
+            }
+        }
+        for (; i < n; ++i) {
+            const float x = finite_or_silence(block[i]);
+            is_above[i] = x > upper ? 1 : 0;
+            is_below[i] = x < lower ? 1 : 0;
+            sums[0] += x;
+            sums_sq[0] += x * x;
+        }
         float sum = 0;
         float sum_sq = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            const float x = finite_or_silence(block[i]);
-            above |= static_cast<std::uint64_t>(x > upper) << i;
-            below |= static_cast<std::uint64_t>(x < lower) << i;
-            sum += x;
-            sum_sq += x * x;
+        for (std::size_t lane = 0; lane < lanes; ++lane) {
+            sum += sums[lane];
+            sum_sq += sums_sq[lane];
         }
+        const std::uint64_t above = pack_bits(is_above);
+        const std::uint64_t below = pack_bits(is_below);
         edges += rising_edges_in_block(above, below, high);
         // The block's mean and its mean square about the DC estimate it was compared with.
         const double mean = sum / static_cast<double>(n);
