@@ -13,10 +13,15 @@ double smoothing_for(double time_constant_s, int sample_rate_hz, std::size_t blo
     return 1.0 - std::exp(-static_cast<double>(block_samples) / (time_constant_s * sample_rate_hz));
 }
 
-// A comparison rather than std::isfinite, so that loops over samples stay free of branches:
-// false for NaN and both infinities.
+// A NaN or an infinity is silence. A comparison rather than std::isfinite, so that loops over
+// samples stay free of branches.
 float finite_or_silence(float sample) {
     return std::fabs(sample) <= std::numeric_limits<float>::max() ? sample : 0.0F;
+}
+
+float as_threshold(double level) {
+    constexpr double largest = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(level, -largest, largest));
 }
 
 void prime(PulseComparator& comparator, const float* samples, std::size_t count) {
@@ -92,8 +97,8 @@ int count_rising_edges(PulseComparator& comparator, const float* samples, std::s
     for (std::size_t at = 0; at < count; at += comparator_block_samples) {
         const std::size_t n = std::min(comparator_block_samples, count - at);
         const double margin = fraction * std::sqrt(mean_square);
-        const auto upper = static_cast<float>(dc + margin);
-        const auto lower = static_cast<float>(dc - margin);
+        const float upper = as_threshold(dc + margin);
+        const float lower = as_threshold(dc - margin);
         const float* block = samples + at;
         // Comparisons into bytes and sums in lanes, so that no step waits for the one before;
         // the bytes are then packed into one bit per sample.
@@ -135,6 +140,11 @@ int count_rising_edges(PulseComparator& comparator, const float* samples, std::s
             n == comparator_block_samples ? 1.0 : static_cast<double>(n) / comparator_block_samples;
         dc += (mean - dc) * comparator.dc_alpha * share;
         mean_square += (std::max(ac_power, 0.0) - mean_square) * comparator.power_alpha * share;
+        if (!std::isfinite(dc) || !std::isfinite(mean_square)) {
+            // Samples near the largest float overflowed the sums: the estimates start again.
+            dc = 0;
+            mean_square = 0;
+        }
     }
     comparator.dc_level = dc;
     comparator.mean_square = mean_square;

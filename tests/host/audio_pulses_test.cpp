@@ -211,7 +211,7 @@ TEST_F(AudioFileTest, UnusableFilesAreRefusedWithAMessageNamingThem) {
     host::AudioInput input;
     const auto slow_error = host::open_audio_file(input, slow, 0, 0.05, "");
     EXPECT_NE(slow_error.find("sample rate 4000 Hz"), std::string::npos) << slow_error;
-    EXPECT_EQ(host::open_audio_file(input, pipe, 0.05, ""),
+    EXPECT_EQ(host::open_audio_file(input, pipe, 0, 0.05, ""),
               "audio file " + pipe + ": a named pipe, not a regular file");
 }
 
@@ -221,19 +221,19 @@ TEST_F(AudioFileTest, AKeptRecordingIsARegularFileAndAFailedWriteEndsTheRun) {
     const auto pipe = dir_ / "pipe.wav";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
     host::AudioInput refused;
-    EXPECT_EQ(host::open_audio_file(refused, path, 0.05, pipe.string()),
+    EXPECT_EQ(host::open_audio_file(refused, path, 0, 0.05, pipe.string()),
               "audio recording " + pipe.string() + ": a named pipe, not a regular file");
     EXPECT_TRUE(std::filesystem::is_fifo(pipe));
 
     const auto kept = (dir_ / "kept.wav").string();
     host::AudioInput input;
     host_test::FileSizeLimit limit(20000); // a full disk after about 0.2 s of audio
-    ASSERT_EQ(host::open_audio_file(input, path, 0.05, kept), "");
+    ASSERT_EQ(host::open_audio_file(input, path, 0, 0.05, kept), "");
     int code = 0;
     std::string failed_path;
     try {
-        while (!input.ended) {
-            host::audio_window_edges(input, 100000);
+        for (std::int64_t start_us = 0; !input.ended; start_us += 100000) {
+            host::audio_window_edges(input, start_us, 100000);
         }
     } catch (const host::DosError& error) {
         code = error.code;
