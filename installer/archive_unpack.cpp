@@ -1,5 +1,6 @@
 #include "installer/archive_unpack.h"
 
+#include "host/regular_files.h"
 #include "installer/dos_names.h"
 
 #include <algorithm>
@@ -36,10 +37,22 @@ std::string zip_error_text(int code) {
     return text;
 }
 
-// From the file at `path`, or else from `bytes` in memory.
-Archive open_with_flags(const fs::path* path, std::string_view bytes, int flags, int& error_code) {
+// From the file at `path`, or else from `bytes` in memory. The file must be a regular one,
+// opened without blocking (a named pipe would hold pkunzip for ever); `refusal` says why not.
+Archive open_with_flags(const fs::path* path, std::string_view bytes, int flags, int& error_code,
+                        std::string& refusal) {
     if (path != nullptr) {
-        return Archive(zip_open(path->c_str(), flags, &error_code));
+        const host::OpenedFile file = host::open_regular_file(*path, host::FileUse::read);
+        if (file.fd < 0) {
+            refusal = file.reason;
+            return Archive(nullptr);
+        }
+        // libzip closes the descriptor once it has opened the archive, and only then.
+        zip_t* archive = zip_fdopen(file.fd, flags, &error_code);
+        if (archive == nullptr) {
+            ::close(file.fd);
+        }
+        return Archive(archive);
     }
     zip_error_t error;
     zip_error_init(&error);
@@ -68,12 +81,13 @@ struct OpenedArchive {
 OpenedArchive open_archive(const fs::path* path, std::string_view bytes) {
     OpenedArchive opened;
     int error_code = 0;
-    opened.archive = open_with_flags(path, bytes, ZIP_RDONLY | ZIP_CHECKCONS, error_code);
+    std::string refusal;
+    opened.archive = open_with_flags(path, bytes, ZIP_RDONLY | ZIP_CHECKCONS, error_code, refusal);
     if (!opened.archive && error_code == ZIP_ER_EXISTS) {
-        opened.archive = open_with_flags(path, bytes, ZIP_RDONLY, error_code);
+        opened.archive = open_with_flags(path, bytes, ZIP_RDONLY, error_code, refusal);
     }
     if (!opened.archive) {
-        opened.problem = zip_error_text(error_code);
+        opened.problem = refusal.empty() ? zip_error_text(error_code) : refusal;
     }
     return opened;
 }

@@ -147,6 +147,7 @@ TEST(UnpackArchive, BadInputFailsWithAMessageAndWritesNothing) {
         {"missing archive", false},   {"corrupt archive", false},
         {"truncated archive", false}, {"missing destination", false},
         {"file in the way", false},   {"destination not writable", true},
+        {"named pipe", false}, // with no writer, opening it to read would block for ever
     };
     for (const Case& c : cases) {
         if (c.needs_permissions && ::geteuid() == 0) {
@@ -172,6 +173,9 @@ TEST(UnpackArchive, BadInputFailsWithAMessageAndWritesNothing) {
                        whole.substr(0, whole.size() / 2) + whole.substr(whole.size() - 200));
         } else if (name == "missing destination") {
             station = temp.path / "absent";
+        } else if (name == "named pipe") {
+            archive = temp.path / "pipe.zip";
+            ASSERT_EQ(::mkfifo(archive.c_str(), 0644), 0);
         } else if (name == "file in the way") {
             write_file(station / "datas", "a file");
         } else {
@@ -185,6 +189,10 @@ TEST(UnpackArchive, BadInputFailsWithAMessageAndWritesNothing) {
         EXPECT_FALSE(installer::unpack_succeeded(result)) << "case=" << name;
         EXPECT_EQ(result.files_written, 0) << "case=" << name;
         EXPECT_NE(messages.str(), "") << "case=" << name;
+        if (name == "named pipe") {
+            EXPECT_EQ(messages.str(), "cannot read archive " + archive.string() +
+                                          ": a named pipe, not a regular file\n");
+        }
         EXPECT_FALSE(fs::exists(temp.path / "big.bin")) << "case=" << name;
         if (fs::exists(station)) {
             EXPECT_FALSE(fs::exists(station / "datas" / "big.bin")) << "case=" << name;
