@@ -1,5 +1,6 @@
-// pkunzip on any archive: whatever the input, nothing is written outside the destination
-// folder. Files are limited to 1 MiB so that an entry that unpacks large stops early.
+// pkunzip on any archive: its plan keeps every entry inside the destination and within the
+// limits, and unpacking writes nothing outside the destination folder. Files are limited to
+// 1 MiB here so that an entry that unpacks large stops early.
 #include "installer/archive_unpack.h"
 #include "tests/fuzz/fuzz_check.h"
 
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 
 namespace {
@@ -41,6 +43,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The plan from the directory alone: what it would unpack stays inside and within limits.
+    const installer::UnpackPlan plan = installer::plan_archive(
+        std::string_view(reinterpret_cast<const char*>(data), size), std::uint64_t{1} << 40);
+    if (plan.refusal.empty()) {
+        FUZZ_CHECK(plan.declared_bytes <= installer::largest_unpacked_bytes);
+        for (const installer::PlannedEntry& entry : plan.entries) {
+            if (entry.refusal.empty()) {
+                FUZZ_CHECK(entry.parts.size() <= installer::deepest_folders + 1);
+                for (const std::string& part : entry.parts) {
+                    FUZZ_CHECK(!part.empty() && part != "." && part != "..");
+                }
+            }
+        }
+    }
+
     const fs::path archive = work_folder / "files.zip";
     const fs::path destination = work_folder / "dest";
     fs::remove_all(destination);
