@@ -70,6 +70,23 @@ TEST(KeyTable, AltLettersGiveThePcScanCodes) {
     EXPECT_EQ(host::alt_letter_scan('1'), 0);
 }
 
+TEST(KeyTable, KeyCodesAreTheBytesAProgramComparesAndAreKnownAtCompileTime) {
+    static_assert(host::key_code("Esc") == 27);
+    static_assert(host::alt_letter_scan('x') == 45);
+    struct Case {
+        const char* name;
+        int code;
+    };
+    const Case cases[] = {
+        {"Enter", 13}, {"Esc", 27}, {"Backspace", 8}, {"F1", 59},
+        {"F10", 68},   {"Up", 72},  {"Del", 83},      {"esc", 0}, // names compare exactly here
+        {"Alt+X", 0},  {"", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host::key_code(c.name), c.code) << "case=" << c.name;
+    }
+}
+
 TEST(KeyTable, ScriptsNameKeys) {
     struct Case {
         const char* name;
