@@ -2,16 +2,16 @@
 // sweep-end sequence with a minute line and a ten-minute flush.
 #include "host/clock.h"
 #include "host/platform.h"
-#include "station/acquisition/echo_detection.h"
-#include "station/acquisition/live_display.h"
-#include "station/acquisition/minute_log.h"
-#include "station/acquisition/raw_recording.h"
 #include "station/acquisition/sampling.h"
-#include "station/core/installed_files.h"
 #include "station/core/station_paths.h"
+#include "station/records/minute_log.h"
+#include "station/records/raw_recording.h"
+#include "station/run/main_loop.h"
+#include "station/run/sweep_end.h"
+#include "station/screens/live_display.h"
 #include "station/screens/main_frame.h"
 #include "station/screens/screen_services.h"
-#include "tests/station/headless_station.h"
+#include "tests/station/station_fixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,31 +22,30 @@
 
 namespace {
 
-struct BenchStation : station_test::HeadlessStation {
-    BenchStation() : HeadlessStation("2027-01-31T12:10:30") {
+struct BenchStation : station_test::Station {
+    BenchStation() : Station("2027-01-31T12:10:30") {
         platform.options.headless = true;
-        st.language = "GB";
-        st.flux_count = 1;
-        station::ensure_installed_files(st);
+        st.settings.language = "GB";
+        st.tallies.minute.flux_count = 1;
+        install();
         station::build_main_screen(st);
-        st.dat_file_name = "31012027.dat";
-        st.raw_file_name = "31012712.RAW";
-        st.ndx_file_name = "31012712.NDX";
+        st.dates.dat_file_name = "31012027.dat";
+        st.recording.raw_file_name = "31012712.RAW";
+        st.recording.ndx_file_name = "31012712.NDX";
         host::TextWriter log = host::create_text(
-            platform.drives, station::dos_file(station::dat_dir, st.dat_file_name));
+            platform.drives, station::dos_file(station::dat_dir, st.dates.dat_file_name));
         host::close_text(log);
-        st.record_raw = true;
+        st.settings.record_raw = true;
         station::open_raw_files(st);
-        st.baseline = 127;
-        st.high_threshold = 40;
-        st.low_threshold = 30;
-        st.delay = 10;
-        st.scan_time = 15;
-        st.seconds_per_window = 15 / 256.0;
-        st.scan_time_known = true;
-        st.current_hour = 12;
+        st.detector.baseline = 127;
+        st.settings.high_threshold = 40;
+        st.settings.low_threshold = 30;
+        st.settings.delay_windows = 10;
+        st.settings.scan_time_s = 15;
+        st.settings.seconds_per_window = 15 / 256.0;
+        st.timing.scan_time_known = true;
+        st.tallies.hour.current_hour = 12;
     }
-    ~BenchStation() { station::close_raw_file(st); }
 };
 
 // Mostly quiet levels with an echo now and then.
@@ -70,17 +69,15 @@ void BM_MainLoopPassWithoutWindow(benchmark::State& state) {
         const int level = levels[next];
         next = (next + 1) % levels.size();
         station::draw_threshold_lines(st);
-        station::draw_trace_segment(st, station::process_window(st, level));
-        st.prev_pos = st.sweep_pos;
-        st.prev_level = level;
-        st.level_buffer[static_cast<std::size_t>(st.sweep_pos)] = level;
+        const int sweep_pos = st.levels.sweep_pos;
+        const station::WindowStep step = station::process_window(st, level);
+        station::draw_trace_segment(st, sweep_pos, level, step.trace_color);
         station::write_raw_byte(st, level);
-        if (++st.sweep_pos == station::StationState::sweep_width) {
-            st.sweep_pos = 0;
-            st.prev_pos = 0;
+        if (step.sweep_ended) {
+            st.screen.prev_pos = 0;
         }
         station::poll_pointer(st);
-        benchmark::DoNotOptimize(st.pointer);
+        benchmark::DoNotOptimize(st.input.pointer);
     }
 }
 BENCHMARK(BM_MainLoopPassWithoutWindow);
@@ -88,19 +85,18 @@ BENCHMARK(BM_MainLoopPassWithoutWindow);
 void BM_EndOfSweepWithMinuteLineAndFlush(benchmark::State& state) {
     BenchStation bench;
     station::StationState& st = bench.st;
-    st.level_buffer.fill(127);
+    st.levels.levels.fill(127);
     for (auto _ : state) {
         // Nine lines wait and the clock stands at a mark minute that has not been flushed.
         for (int minute = 0; minute < 9; ++minute) {
-            st.minute_lines.lines[static_cast<std::size_t>(minute)] =
-                station::format_minute_line(12, minute + 1, 20, st.seconds_per_window, 3, 127);
+            st.minute_lines.lines[static_cast<std::size_t>(minute)] = station::format_minute_line(
+                12, minute + 1, 20, st.settings.seconds_per_window, 3, 127);
         }
         st.minute_lines.count = 9;
         st.minute_lines.flushed_this_mark = false;
-        st.last_minute = 9;
-        st.minute_lengths_pending = 12;
-        st.minute_echo_count = 2;
-        st.sweep_pos = station::StationState::sweep_width;
+        st.tallies.minute.last_minute = 9;
+        st.tallies.minute.ended_echo_windows = 12;
+        st.tallies.minute.echo_count = 2;
         station::end_of_sweep(st);
         benchmark::DoNotOptimize(st.minute_lines.count);
     }
@@ -115,8 +111,8 @@ void BM_SimulatedWindow(benchmark::State& state) {
     platform.options.simulate = "seed=3";
     station::StationState st;
     st.platform = &platform;
-    st.uart_base = station::uart_base_for_port("COM1");
-    st.sampling_adjustment = 5860;
+    st.port = station::PortChoice::com1;
+    st.settings.sampling_adjustment = 5860;
     host::com_port(platform, 0).write_modem_control(platform, 3);
     for (auto _ : state) {
         benchmark::DoNotOptimize(station::take_window(st));

@@ -4,7 +4,8 @@
 #include "station/records/day_counts.h"
 #include "station/records/monthly_tables.h"
 #include "station/records/observer_profile.h"
-#include "tests/station/headless_station.h"
+#include "station/screens/hour_chart.h"
+#include "tests/station/station_fixture.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,8 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // A drive C: with a month of day count files and minute logs (one line a minute).
-struct FullMonth : station_test::HeadlessStation {
-    FullMonth() : HeadlessStation("2003-01-31T23:30:00") {
+struct FullMonth : station_test::Station {
+    FullMonth() : Station("2003-01-31T23:30:00") {
         const fs::path datas = station_file("datas");
         for (const char* folder : {"sta", "dat", "rmob"}) {
             fs::create_directories(datas / folder);
@@ -70,7 +71,7 @@ void draw_hour_chart(benchmark::State& state) {
     station::StationState st;
     st.platform = &platform;
     for (int hour = 0; hour < 24; ++hour) {
-        st.hour_counts[static_cast<std::size_t>(hour)] =
+        st.tallies.hour_counts[static_cast<std::size_t>(hour)] =
             static_cast<std::int16_t>(hour < 20 ? (hour * 37) % 180 : -1);
     }
     for (auto _ : state) {

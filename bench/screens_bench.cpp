@@ -4,7 +4,8 @@
 // there is one, so the measure is the station's work and not the disk's flush.
 #include "host/clock.h"
 #include "host/platform.h"
-#include "station/acquisition/live_display.h"
+#include "station/run/commands.h"
+#include "station/screens/live_display.h"
 #include "station/screens/main_frame.h"
 
 #include <benchmark/benchmark.h>
@@ -58,11 +59,11 @@ void BM_threshold_step(benchmark::State& state) {
     host::clear_device(b.platform->screen);
     station::fill_background(*b.st);
     station::build_main_screen(*b.st);
-    b.st->language = "GB";
-    b.st->com_port_name = "COM1";
-    b.st->baseline = 127;
-    b.st->high_threshold = 60;
-    b.st->low_threshold = 60;
+    b.st->settings.language = "GB";
+    b.st->settings.com_port_name = "COM1";
+    b.st->detector.baseline = 127;
+    b.st->settings.high_threshold = 60;
+    b.st->settings.low_threshold = 60;
     station::draw_threshold_controls(*b.st);
     bool up = true;
     for (auto _ : state) {

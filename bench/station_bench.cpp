@@ -2,8 +2,8 @@
 // simulated observing day run as a process on the virtual clock.
 #include "host/platform.h"
 #include "station/core/installed_files.h"
-#include "station/core/main_loop.h"
-#include "station/core/startup.h"
+#include "station/run/main_loop.h"
+#include "station/run/startup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -57,7 +57,7 @@ void main_loop_pass_without_window(benchmark::State& state) {
     platform.console.out = console;
     auto st = std::make_unique<station::StationState>();
     st->platform = &platform;
-    station::ensure_installed_files(*st);
+    station::ensure_installed_files(platform.drives);
     station::open_station_screen(*st);
     if (station::begin_observing(*st)) {
         state.SkipWithError("observing ended before acquisition");

@@ -1,46 +1,16 @@
 # The distribution folder, `cmake --install` of the archive, and the Debian package.
 #
 # dist/ holds noctilv8-install, noctilv8-command and files.zip: the station program and the
-# three files the station expects in its folder. An observer copies the folder to a machine
-# and runs ./noctilv8-install in it.
+# three files the station expects in its folder (written by the station's own code, which the
+# archive tool links). An observer copies the folder to a machine and runs ./noctilv8-install
+# in it.
 
 set(NOCTIL_DIST_DIR ${PROJECT_BINARY_DIR}/dist)
-set(NOCTIL_INSTALLED_FILES_DIR ${PROJECT_BINARY_DIR}/installed-files)
-
-# DOS text files: written with CR LF after every line.
-set(NOCTIL_SETTINGS_TEXT "*\n")
-# A stamp no date gives, so the first start begins a new observing day.
-set(NOCTIL_DAY_MARKER_TEXT "00000000\n")
-# The observer profile with every value empty: its name line is shorter than three
-# characters, so the first start opens the profile form.
-set(NOCTIL_OBSERVER_TEXT "")
-foreach(tag IN ITEMS "FIRST NAME" "NAME" "COUNTRY" "CITY" "LONGITUDE Deg" "LONGITUDE MN"
-                     "LONGITUDE Sec" "LONGITUDE +/-" "LATITUDE Deg" "LATITUDE MN" "LATITUDE Sec"
-                     "LATITUDE +/-" "FREQUENCY" "ANTENNA" "AZIMUT Deg" "ELEVATION Deg"
-                     "PRE-AMPLIFIER" "RECEIVER" "OBSERVING METHOD" "REMARKS")
-  set(value "")
-  if(tag STREQUAL "OBSERVING METHOD")
-    set(value "Noctil v 8.2 Software")
-  endif()
-  string(APPEND NOCTIL_OBSERVER_TEXT "[${tag}]\n${value}\n")
-endforeach()
-
-file(CONFIGURE OUTPUT ${NOCTIL_INSTALLED_FILES_DIR}/nv8.CFG CONTENT "${NOCTIL_SETTINGS_TEXT}" NEWLINE_STYLE CRLF)
-file(CONFIGURE OUTPUT ${NOCTIL_INSTALLED_FILES_DIR}/OBSERVER.CFG CONTENT "${NOCTIL_OBSERVER_TEXT}" NEWLINE_STYLE CRLF)
-file(CONFIGURE OUTPUT ${NOCTIL_INSTALLED_FILES_DIR}/sauve CONTENT "${NOCTIL_DAY_MARKER_TEXT}" NEWLINE_STYLE CRLF)
-
 add_custom_command(
   OUTPUT ${NOCTIL_DIST_DIR}/files.zip
   COMMAND ${CMAKE_COMMAND} -E make_directory ${NOCTIL_DIST_DIR}
-  COMMAND noctil-make-archive ${NOCTIL_DIST_DIR}/files.zip
-          noctilv8=$<TARGET_FILE:noctilv8>
-          nv8.CFG=${NOCTIL_INSTALLED_FILES_DIR}/nv8.CFG
-          OBSERVER.CFG=${NOCTIL_INSTALLED_FILES_DIR}/OBSERVER.CFG
-          sauve=${NOCTIL_INSTALLED_FILES_DIR}/sauve
+  COMMAND noctil-make-archive ${NOCTIL_DIST_DIR}/files.zip noctilv8=$<TARGET_FILE:noctilv8>
   DEPENDS noctil-make-archive noctilv8
-          ${NOCTIL_INSTALLED_FILES_DIR}/nv8.CFG
-          ${NOCTIL_INSTALLED_FILES_DIR}/OBSERVER.CFG
-          ${NOCTIL_INSTALLED_FILES_DIR}/sauve
   COMMENT "Writing the distribution archive files.zip"
   VERBATIM)
 

@@ -1,20 +1,16 @@
-// Calibration of the window length and the scan-time measurement.
+// The search for the window length, and the scan time of a timed sweep.
 #pragma once
 
-#include "station/core/station_state.h"
-
 namespace station {
-
-enum class CalibrationResult { done, quit, interface_error };
 
 // The search for the window length: averages of length + 1 windows steer the adjustment
 // until the average settles between 130 and 135 in the fine phase.
 struct CalibrationSearch {
-    double adjustment = 128;
+    double adjustment = 128; // the window length tried, in 10 us quanta
     double sum = 0;
     double average = 0;
     int windows = 0;
-    int length = 5;
+    int length = 5; // windows per average, less one
     bool fine = false;
 };
 
@@ -25,16 +21,14 @@ enum class CalibrationStep {
     interface_error
 };
 
+// Windows of 0.6 s: a box that needs longer gives no usable signal.
 inline constexpr double calibration_limit = 60000;
 
 // Adds one window's level to the search and applies the step rule when an average is due.
 CalibrationStep add_calibration_level(CalibrationSearch& search, int level);
 
-CalibrationResult calibrate_sampling(StationState& st);
-
 // Whole seconds from the start of the timed sweep (seconds of the day) to its end, across
 // midnight when the end reads earlier than the start.
-int scan_seconds(double sweep_start_seconds, int end_seconds_of_day);
-void measure_scan_time(StationState& st);
+int scan_seconds(double sweep_start_s, int end_seconds_of_day);
 
 } // namespace station

@@ -1,4 +1,5 @@
-// Echo detection against the baseline and thresholds, counting, and the sweep-end work.
+// Echo detection against the baseline and the two thresholds, one window at a time: the
+// station's main loop and the simulated round-trip test both run advance_window.
 #pragma once
 
 #include "host/colors.h"
@@ -9,30 +10,25 @@ namespace station {
 inline constexpr int trace_color_quiet = host::color::light_green; // no echo held
 inline constexpr int trace_color_echo = host::color::light_red;    // an echo or its hold runs
 
-// What one window did to the echo state.
-struct WindowVerdict {
+// What one window did.
+struct WindowStep {
     int trace_color = trace_color_quiet;
     bool new_echo = false;
+    int ended_echo_windows = 0;  // an echo ended in this window: its out-of-band windows
+    bool baseline_moved = false; // a new baseline was taken (CSA every window, else at sweep end)
+    bool sweep_ended = false;    // this window was the sweep's last
 };
 
 // A level at or below baseline - high or at or above baseline + low is out of band.
 bool out_of_band(int baseline, int high_threshold, int low_threshold, int level);
-// The echo state machine and counters for one window, without drawing.
-WindowVerdict classify_window(StationState& st, int level);
-// Classifies one window's level, updates the echo state and counters, redraws the counts
-// and the hourly chart on a new echo; returns the trace colour (10 or 12).
-int process_window(StationState& st, int level);
-
-// Rounded mean of the CSA ring slots 0 to delay - 1 (127 when delay is 0).
-int running_mean_level(const StationState& st);
-// Rounded mean of the sweep's 255 levels.
-int sweep_mean_level(const StationState& st);
-// Takes a new baseline and adds it to the minute's mean flux.
-void record_baseline(StationState& st, int baseline);
-
-void update_running_baseline(StationState& st);
-void update_sweep_baseline(StationState& st);
-void end_of_sweep(StationState& st);
-void hour_change(StationState& st);
+// The echo state machine for one window's level.
+WindowStep classify_window(const Settings& settings, EchoDetector& detector, int level);
+// One window: classifies its level, takes the baseline the mode asks for, stores the level
+// and moves the sweep on (back to 0 after its last window).
+WindowStep advance_window(const Settings& settings, EchoDetector& detector, LevelHistory& levels,
+                          int level);
+// Counts what a window did: a new echo in the minute, the ten minutes, the hour and the
+// hour's entry of the day; an ended echo's length in the minute.
+void count_window(const WindowStep& step, Tallies& tallies);
 
 } // namespace station

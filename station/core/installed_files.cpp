@@ -2,28 +2,19 @@
 // that the station also starts on a machine where it was never installed.
 #include "station/core/installed_files.h"
 
-#include "host/platform.h"
-#include "station/core/station_paths.h"
+#include "station/core/observer_file.h"
 
-#include <array>
 #include <filesystem>
-#include <string_view>
 #include <system_error>
 
 namespace station {
 
 namespace {
 
+// nv8.CFG holding "*": every setting is to be chosen on the first-use screens.
+constexpr std::string_view settings_to_choose = "*";
 // The stamp of no day: "sauve" holding it makes the first start a new observing day.
 constexpr std::string_view no_day_stamp = "00000000";
-
-// OBSERVER.CFG as installed: the tags with empty values, so the first start opens the form.
-constexpr std::array<std::string_view, 20> observer_tags = {
-    "[FIRST NAME]",    "[NAME]",         "[COUNTRY]",          "[CITY]",
-    "[LONGITUDE Deg]", "[LONGITUDE MN]", "[LONGITUDE Sec]",    "[LONGITUDE +/-]",
-    "[LATITUDE Deg]",  "[LATITUDE MN]",  "[LATITUDE Sec]",     "[LATITUDE +/-]",
-    "[FREQUENCY]",     "[ANTENNA]",      "[AZIMUT Deg]",       "[ELEVATION Deg]",
-    "[PRE-AMPLIFIER]", "[RECEIVER]",     "[OBSERVING METHOD]", "[REMARKS]"};
 
 void ensure_directory(const host::DriveMap& drives, std::string_view dos_dir) {
     // The layout's folder names end with "\"; the folder itself is mapped without it.
@@ -43,30 +34,34 @@ void ensure_directory(const host::DriveMap& drives, std::string_view dos_dir) {
 
 } // namespace
 
-void ensure_installed_files(StationState& st) {
-    const host::DriveMap& drives = st.platform->drives;
-    for (std::string_view dir : {station_dir, dat_dir, sta_dir, rmob_dir, raw_dir, ndx_dir}) {
+std::vector<std::string> installed_file_lines(std::string_view name) {
+    if (name == settings_file_name) {
+        return {std::string(settings_to_choose)};
+    }
+    if (name == observer_file_name) {
+        // Every value empty: the name is shorter than three characters, so the form opens.
+        const auto lines = observer_file_lines(ObserverProfile{});
+        return {lines.begin(), lines.end()};
+    }
+    if (name == day_marker_file_name) {
+        return {std::string(no_day_stamp)};
+    }
+    return {};
+}
+
+void ensure_installed_files(const host::DriveMap& drives) {
+    for (const std::string_view dir : station_dirs) {
         ensure_directory(drives, dir);
     }
-    const std::string settings = dos_file(station_dir, "nv8.CFG");
-    if (!host::dos_file_exists(drives, settings)) {
-        host::TextWriter writer = host::create_text(drives, settings);
-        host::write_line(writer, "*");
-        host::close_text(writer);
-    }
-    const std::string observer = dos_file(station_dir, "OBSERVER.CFG");
-    if (!host::dos_file_exists(drives, observer)) {
-        host::TextWriter writer = host::create_text(drives, observer);
-        for (std::string_view tag : observer_tags) {
-            host::write_line(writer, tag);
-            host::write_line(writer, tag == "[OBSERVING METHOD]" ? "Noctil v 8.2 Software" : "");
+    for (const std::string_view name : installed_file_names) {
+        const std::string path = dos_file(station_dir, name);
+        if (host::dos_file_exists(drives, path)) {
+            continue;
         }
-        host::close_text(writer);
-    }
-    const std::string day_marker = dos_file(station_dir, "sauve");
-    if (!host::dos_file_exists(drives, day_marker)) {
-        host::TextWriter writer = host::create_text(drives, day_marker);
-        host::write_line(writer, no_day_stamp);
+        host::TextWriter writer = host::create_text(drives, path);
+        for (const std::string& line : installed_file_lines(name)) {
+            host::write_line(writer, line);
+        }
         host::close_text(writer);
     }
 }

@@ -1,10 +1,24 @@
-// The station's own folders and files, created with their installed defaults when missing.
+// The station's folders and the three files the installation provides, with their installed
+// contents. The station makes what is missing at start, and the distribution archive is
+// written from the same code.
 #pragma once
 
-#include "station/core/station_state.h"
+#include "host/dos_files.h"
+#include "station/core/station_paths.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace station {
 
-void ensure_installed_files(StationState& st);
+inline constexpr std::array<std::string_view, 3> installed_file_names = {
+    settings_file_name, observer_file_name, day_marker_file_name};
+
+// The lines of an installed file as installed (without line ends); empty for another name.
+std::vector<std::string> installed_file_lines(std::string_view name);
+// Makes the folders and the installed files that are missing; existing files stay as they are.
+void ensure_installed_files(const host::DriveMap& drives);
 
 } // namespace station

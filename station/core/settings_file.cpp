@@ -3,6 +3,7 @@
 #include "station/core/settings_file.h"
 
 #include "host/platform.h"
+#include "station/core/language.h"
 #include "station/core/station_paths.h"
 
 #include <cmath>
@@ -14,7 +15,7 @@ namespace station {
 namespace {
 
 std::string settings_path() {
-    return dos_file(station_dir, "nv8.CFG");
+    return dos_file(station_dir, settings_file_name);
 }
 
 // The station's integers are 16-bit; a hand-edited value beyond that range is held at its end.
@@ -54,40 +55,42 @@ std::string seconds_per_window_text(double value) {
 }
 
 void load_settings(StationState& st) {
+    Settings& s = st.settings;
     host::TextReader reader = host::open_text_for_reading(st.platform->drives, settings_path());
-    st.com_port_name = host::read_text_line(reader);
-    st.sampling_adjustment = host::read_real(reader);
-    st.high_threshold = read_int16(reader);
-    st.low_threshold = read_int16(reader);
+    s.com_port_name = host::read_text_line(reader);
+    s.sampling_adjustment = host::read_real(reader);
+    s.high_threshold = read_int16(reader);
+    s.low_threshold = read_int16(reader);
     const std::string recording = host::read_text_line(reader);
-    st.record_raw = recording == "RAW" || recording == "raw";
-    st.scan_time = read_int16(reader);
-    st.seconds_per_window = host::read_real(reader);
-    st.delay = read_int16(reader);
-    st.scan_time_known = st.seconds_per_window > 0 && st.delay >= 1;
+    s.record_raw = recording == "RAW" || recording == "raw";
+    s.scan_time_s = read_int16(reader);
+    s.seconds_per_window = host::read_real(reader);
+    s.delay_windows = read_int16(reader);
+    st.timing.scan_time_known = s.seconds_per_window > 0 && s.delay_windows >= 1;
     // Only a station without a language takes it from the file; otherwise line 9 is the
     // one tested for the mode below, so a restart keeps the language and mode it holds.
-    if (st.language != "FR" && st.language != "GB") {
-        st.language = host::read_text_line(reader);
+    if (!language_chosen(st)) {
+        s.language = host::read_text_line(reader);
     }
     if (host::read_text_line(reader) == "CSA") {
-        st.csa_mode = true;
+        s.csa_mode = true;
     }
 }
 
 void save_settings(StationState& st) {
+    const Settings& s = st.settings;
     host::TextWriter writer = host::create_text(st.platform->drives, settings_path());
-    const std::string recording = st.record_raw ? "RAW" : "NO FILE";
-    host::write_line(writer, st.com_port_name);
-    host::write_line(writer, sampling_adjustment_text(st.sampling_adjustment));
-    host::write_line(writer, std::to_string(st.high_threshold));
-    host::write_line(writer, std::to_string(st.low_threshold));
+    const std::string recording = s.record_raw ? "RAW" : "NO FILE";
+    host::write_line(writer, s.com_port_name);
+    host::write_line(writer, sampling_adjustment_text(s.sampling_adjustment));
+    host::write_line(writer, std::to_string(s.high_threshold));
+    host::write_line(writer, std::to_string(s.low_threshold));
     host::write_line(writer, recording);
-    host::write_line(writer, std::to_string(st.scan_time));
-    host::write_line(writer, seconds_per_window_text(st.seconds_per_window));
-    host::write_line(writer, std::to_string(st.delay));
-    host::write_line(writer, st.language);
-    host::write_line(writer, st.csa_mode ? "CSA" : recording);
+    host::write_line(writer, std::to_string(s.scan_time_s));
+    host::write_line(writer, seconds_per_window_text(s.seconds_per_window));
+    host::write_line(writer, std::to_string(s.delay_windows));
+    host::write_line(writer, s.language);
+    host::write_line(writer, s.csa_mode ? "CSA" : recording);
     host::close_text(writer);
 }
 

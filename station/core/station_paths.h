@@ -1,6 +1,8 @@
-// The station's fixed directory layout on drive C:.
+// The station's fixed folders on drive C: and the names of its fixed files. Dated file names
+// (DDMMYYYY.sta and the like) come from station/records/date_names.h.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -12,6 +14,13 @@ inline constexpr std::string_view sta_dir = "c:\\noctilv8\\datas\\sta\\";
 inline constexpr std::string_view rmob_dir = "c:\\noctilv8\\datas\\rmob\\";
 inline constexpr std::string_view raw_dir = "c:\\noctilv8\\datas\\raw\\";
 inline constexpr std::string_view ndx_dir = "c:\\noctilv8\\datas\\ndx\\";
+inline constexpr std::array<std::string_view, 6> station_dirs = {station_dir, dat_dir, sta_dir,
+                                                                 rmob_dir,    raw_dir, ndx_dir};
+
+// The three files of station_dir that the installation provides.
+inline constexpr std::string_view settings_file_name = "nv8.CFG";
+inline constexpr std::string_view observer_file_name = "OBSERVER.CFG";
+inline constexpr std::string_view day_marker_file_name = "sauve";
 
 inline std::string dos_file(std::string_view dir, std::string_view name) {
     return std::string(dir) + std::string(name);

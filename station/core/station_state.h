@@ -1,10 +1,14 @@
-// The station's one record: settings, interface and input state, acquisition, detection,
-// counters, recording, date names, the observer profile and the screen pictures.
+// The station's one record, nested by concern: the settings, the port, the operator's input,
+// the levels and the echo detector, the minute, ten-minute and hour tallies, the minute lines
+// waiting for their file, the recording, the date names, the observer profile and the
+// screen's pictures and flags. Every member starts initialised, so a fresh record is a station
+// that has done nothing yet.
 #pragma once
 
 #include "host/dos_files.h"
 #include "host/input.h"
 #include "host/screen.h"
+#include "station/core/com_ports.h"
 
 #include <array>
 #include <cstdint>
@@ -15,6 +19,119 @@ struct Platform;
 }
 
 namespace station {
+
+// The settings, kept in nv8.CFG.
+struct Settings {
+    std::string com_port_name; // "COM1" to "COM4"; "*" a port is to be chosen; " " none
+    // The window length in quanta of 10 us, one per modem status read the old 8250 loop made;
+    // 100 or less is a window still to be calibrated.
+    double sampling_adjustment = 0;
+    int high_threshold = 0; // an echo lies this many levels below the baseline, 0 to 120
+    int low_threshold = 0;  // or this many above it
+    bool record_raw = false;
+    int scan_time_s = 0;           // one sweep of 255 windows, whole seconds; 0 not yet measured
+    double seconds_per_window = 0; // scan_time_s / 256
+    // In-band windows that end an echo, 1 to 255; 0 between a CSA toggle and the next timed
+    // sweep.
+    int delay_windows = 0;
+    std::string language;  // "FR" or "GB"; anything else: no language chosen yet
+    bool csa_mode = false; // the baseline runs over the last delay_windows levels
+};
+
+// The operator's keys and pointer as the station last read them.
+struct OperatorInput {
+    // The last key byte read (an extended key's scan code), or a code the station sets:
+    // no_key, or the quit and reset codes of station/core/keys.h.
+    std::uint8_t last_key = 0;
+    host::PointerState pointer{};
+};
+
+// The levels the baselines are taken from, and where the sweep stands.
+struct LevelHistory {
+    static constexpr int sweep_width = 255; // windows per sweep, one graph column each
+    // Normal mode keeps the sweep's levels at their sweep positions; CSA mode keeps the last
+    // delay_windows + 1 levels in a ring. Only slots 0 to 255 are ever used (255 sweep
+    // positions, a ring of at most 256 slots); the record keeps the 641 slots it was laid out
+    // with, one for each column of the 640-pixel screen and one more.
+    std::array<int, 641> levels{};
+    int ring_slot = 0; // CSA: the slot written last, 0 to delay_windows
+    int sweep_pos = 0; // the next window's place in the sweep, 0 to 254
+};
+
+// The echo state machine, and the baseline its thresholds are measured from.
+struct EchoDetector {
+    int baseline = 0;     // the reference ("Flux") level
+    int hold_windows = 0; // in-band windows still to pass before the echo ends
+    int tail_windows = 0; // in-band windows seen since the echo's last out-of-band one
+    int echo_windows = 0; // out-of-band windows of the echo in progress
+};
+
+// Since the last minute line.
+struct MinuteTally {
+    int echo_count = 0;
+    int ended_echo_windows = 0; // lengths of the echoes that ended, in windows
+    double flux_sum = 0;        // the baselines taken
+    int flux_count = 0;         // the divisor of the next baseline's mean: one more than taken
+    int mean_flux = 0;          // flux_sum / the baselines in it, rounded
+    int last_minute = 0;        // the clock minute of the last minute line
+};
+
+// Since the last ten-minute mark.
+struct TenMinuteTally {
+    int echo_count = 0;
+    int length_windows = 0;
+};
+
+struct HourTally {
+    int current_hour = 0; // the hour being counted, 0 to 23
+    int echo_count = 0;
+    bool count_loaded = false; // echo_count is the hour's true count, safe to store
+    int length_windows = 0;
+};
+
+struct Tallies {
+    MinuteTally minute;
+    TenMinuteTally ten_minutes;
+    HourTally hour;
+    std::array<std::int16_t, 24> hour_counts{}; // the day's counts by hour; -1 no data
+};
+
+// Minute lines waiting for the next ten-minute mark.
+struct MinuteLineBuffer {
+    static constexpr int capacity = 21;
+    std::array<std::string, capacity> lines{};
+    int count = 0;
+    bool flushed_this_mark = false;
+};
+
+struct SweepTiming {
+    bool scan_time_known = false; // the scan time was known at observing start, or is timed
+    double sweep_start_s = 0;     // seconds of the day when the timed sweep began
+};
+
+// The hour's RAW level file and its NDX sweep index, open while recording.
+struct Recording {
+    std::string raw_file_name;
+    std::string ndx_file_name;
+    double raw_offset_bytes = 0; // where the sweep in progress starts in the RAW file
+    double raw_offset_prev_bytes = 0;
+    host::ByteFile raw_file;
+    host::ByteFile ndx_file;
+};
+
+// Everything named after the date of the last acquisition initialisation; texts in code page
+// 437.
+struct DateNames {
+    std::string day_stamp;       // DDMMYYYY
+    std::string short_day_stamp; // DDMMYY
+    std::string sta_file_name;
+    std::string dat_file_name;
+    std::string rmob_file_name;
+    std::string date_caption;
+    int month = 0;
+    int year = 0;
+    bool tables_for_last_month = false; // the tables go to this month, which has just ended
+};
 
 // The observer's texts as kept in OBSERVER.CFG.
 struct ObserverProfile {
@@ -64,95 +181,32 @@ struct ScreenPictures {
     host::Image raw_check_box;
 };
 
-// Minute lines waiting for the next ten-minute mark.
-struct MinuteLineBuffer {
-    static constexpr int capacity = 21;
-    std::array<std::string, capacity> lines{};
-    int count = 0;
-    bool flushed_this_mark = false;
+// What the screen shows and keeps.
+struct ScreenState {
+    bool help_shown = false;  // the F1 key hints
+    bool about_shown = false; // the about box over the control panel
+    int prev_pos = 0;         // the trace's last point: its sweep position and level
+    int prev_level = 0;
+    int level = 0;            // the latest window's level, the trace's next point
+    double chart_scale = 1.0; // echoes per pixel of the hourly chart, 1 until an hour passes 50
+    ButtonImages buttons;
+    ScreenPictures pictures;
 };
 
 struct StationState {
     host::Platform* platform = nullptr;
-
-    // Settings, kept in nv8.CFG.
-    std::string com_port_name;
-    double sampling_adjustment = 0;
-    int high_threshold = 0;
-    int low_threshold = 0;
-    bool record_raw = false;
-    int scan_time = 0;
-    double seconds_per_window = 0;
-    int delay = 0;
-    std::string language;
-    bool csa_mode = false;
-
-    // Interface, keyboard and pointer.
-    int uart_base = 0;
-    std::uint8_t last_key = 0;
-    host::PointerState pointer{};
-    bool help_shown = false;
-    bool about_shown = false;
-
-    // Acquisition.
-    static constexpr int sweep_width = 255;
-    int sweep_pos = 0;
-    int level = 0;
-    int prev_pos = 0;
-    int prev_level = 0;
-    std::array<int, 641> level_buffer{};
-    int ring_pos = 0;
-    int baseline = 0;
-    std::string flux_text;
-    bool scan_time_known = false;
-    double sweep_start_seconds = 0;
-
-    // Detection and counting. Only the running sum of the minute's echo lengths is kept,
-    // so any number of echoes may end within one minute.
-    int hold = 0;
-    int tail_count = 0;
-    int echo_length = 0;
-    int minute_lengths_pending = 0; // echo lengths recorded since the last minute line, in windows
-    int current_hour = 0;
-    int hour_echo_count = 0;
-    bool hour_count_loaded = false; // hour_echo_count is the hour's true count, safe to store
-    int minute_echo_count = 0;
-    int ten_minute_echo_count = 0;
-    int minute_length_total = 0;
-    int ten_minute_length_total = 0;
-    int hour_length_total = 0;
-    double flux_sum = 0;
-    int flux_count = 0;
-    int minute_mean_flux = 0;
-    int last_minute = 0;
+    Settings settings;
+    PortChoice port = PortChoice::none;
+    OperatorInput input;
+    LevelHistory levels;
+    EchoDetector detector;
+    SweepTiming timing;
+    Tallies tallies;
     MinuteLineBuffer minute_lines;
-
-    // Recording.
-    std::string raw_file_name;
-    std::string ndx_file_name;
-    double raw_offset = 0;
-    double raw_offset_prev = 0;
-    host::ByteFile raw_file;
-    host::ByteFile ndx_file; // kept open beside the RAW file while recording
-
-    // Date names.
-    std::string day_stamp;
-    std::string short_day_stamp;
-    std::string sta_file_name;
-    std::string dat_file_name;
-    std::string rmob_file_name;
-    std::string date_caption;
-    int names_month = 0;
-    int names_year = 0;
-    bool tables_for_last_month = false;
-
-    // Day counts and chart.
-    std::array<std::int16_t, 24> hour_counts{};
-    double chart_scale = 1.0;
-
+    Recording recording;
+    DateNames dates;
     ObserverProfile observer;
-    ButtonImages buttons;
-    ScreenPictures pictures;
+    ScreenState screen;
 };
 
 // How a run of the main loop (or a first-use screen) ends observing.

@@ -1,9 +1,8 @@
 #include "station/records/date_names.h"
 
-#include "host/colors.h"
 #include "host/cp437.h"
 #include "host/platform.h"
-#include "station/records/number_text.h"
+#include "station/core/language.h"
 
 #include <array>
 #include <span>
@@ -12,21 +11,28 @@ namespace station {
 
 namespace {
 
-using namespace host::color;
+constexpr std::array<Words, 7> day_names = {{{"Sunday", "Dimanche"},
+                                             {"Monday", "Lundi"},
+                                             {"Tuesday", "Mardi"},
+                                             {"Wednesday", "Mercredi"},
+                                             {"Thursday", "Jeudi"},
+                                             {"Friday", "Vendredi"},
+                                             {"Saturday", "Samedi"}}};
+constexpr std::array<Words, 12> month_names = {{{"january", "Janvier"},
+                                                {"february", "Février"},
+                                                {"march", "Mars"},
+                                                {"april", "Avril"},
+                                                {"may", "Mai"},
+                                                {"june", "Juin"},
+                                                {"july", "Juillet"},
+                                                {"august", "Août"},
+                                                {"september", "Septembre"},
+                                                {"october", "Octobre"},
+                                                {"november", "Novembre"},
+                                                {"december", "Décembre"}}};
 
-constexpr std::array<std::string_view, 7> french_days = {
-    "Dimanche", "Lundi", "Mardi", "Mercredi", "Jeudi", "Vendredi", "Samedi"};
-constexpr std::array<std::string_view, 7> english_days = {
-    "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
-constexpr std::array<std::string_view, 12> french_months = {
-    "Janvier", "Février", "Mars",      "Avril",   "Mai",      "Juin",
-    "Juillet", "Août",    "Septembre", "Octobre", "Novembre", "Décembre"};
-constexpr std::array<std::string_view, 12> english_months = {
-    "january", "february", "march",     "april",   "may",      "june",
-    "july",    "august",   "september", "october", "november", "december"};
-
-// Table entry, or an empty text for a value the clock should never give.
-std::string_view entry(std::span<const std::string_view> table, int index) {
+// Table entry, or empty texts for a value the clock should never give.
+Words entry(std::span<const Words> table, int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= table.size()) {
         return {};
     }
@@ -43,8 +49,12 @@ std::string day_stamp_for(int day, int month, int year) {
     return two_digits(day) + two_digits(month) + std::to_string(year);
 }
 
-int caption_left_x(std::size_t length) {
-    return 320 - 8 * static_cast<int>(round_half_away(static_cast<double>(length) / 2.0));
+std::string raw_file_name_for(std::string_view short_day_stamp, int hour) {
+    return std::string(short_day_stamp) + two_digits(hour) + ".RAW";
+}
+
+std::string ndx_file_name_for(std::string_view short_day_stamp, int hour) {
+    return std::string(short_day_stamp) + two_digits(hour) + ".NDX";
 }
 
 DateNames date_names_for(const host::DosDate& date, std::string_view language) {
@@ -57,14 +67,16 @@ DateNames date_names_for(const host::DosDate& date, std::string_view language) {
     names.day_stamp = dd + mm + yyyy;
     names.sta_file_name = names.day_stamp + ".sta";
     names.dat_file_name = names.day_stamp + ".dat";
+    const Words day = entry(day_names, date.day_of_week);
+    const Words month = entry(month_names, date.month - 1);
+    // The two languages order the caption differently: "Dimanche 05 Janvier 2003",
+    // "Sunday january 05 2003".
     if (language == "FR") {
         names.date_caption =
-            host::cp437(std::string(entry(french_days, date.day_of_week)) + " " + dd + " " +
-                        std::string(entry(french_months, date.month - 1)) + " " + yyyy);
+            host::cp437(std::string(day.fr) + " " + dd + " " + std::string(month.fr) + " " + yyyy);
     } else {
-        names.date_caption = std::string(entry(english_days, date.day_of_week)) + " " +
-                             std::string(entry(english_months, date.month - 1)) + " " + dd + " " +
-                             yyyy;
+        names.date_caption =
+            std::string(day.en) + " " + std::string(month.en) + " " + dd + " " + yyyy;
     }
     const int two_digit_year = date.year < 2000 ? date.year - 1900 : date.year - 2000;
     const std::string yy = two_digits(two_digit_year);
@@ -74,27 +86,7 @@ DateNames date_names_for(const host::DosDate& date, std::string_view language) {
 }
 
 void compute_date_names(StationState& st) {
-    const DateNames names = date_names_for(host::get_date(*st.platform), st.language);
-    st.names_month = names.month;
-    st.names_year = names.year;
-    st.day_stamp = names.day_stamp;
-    st.sta_file_name = names.sta_file_name;
-    st.dat_file_name = names.dat_file_name;
-    st.short_day_stamp = names.short_day_stamp;
-    st.rmob_file_name = names.rmob_file_name;
-    st.date_caption = names.date_caption;
-    draw_date_caption(st);
-    st.tables_for_last_month = false;
-}
-
-void draw_date_caption(StationState& st) {
-    host::Screen& screen = st.platform->screen;
-    const int fill_color = screen.fill_color;
-    host::set_fill_color(screen, light_grey);
-    host::bar(screen, 35, 370, 608, 385);
-    host::set_fill_color(screen, fill_color);
-    host::set_color(screen, black);
-    host::out_text_xy(screen, caption_left_x(st.date_caption.size()), 375, st.date_caption);
+    st.dates = date_names_for(host::get_date(*st.platform), st.settings.language);
 }
 
 } // namespace station

@@ -1,4 +1,4 @@
-// Names of the daily and monthly files, and the date caption above the chart.
+// Names of the daily, hourly and monthly files, and the date caption above the chart.
 #pragma once
 
 #include "host/clock.h"
@@ -9,30 +9,17 @@
 
 namespace station {
 
-// Everything derived from one date; texts in code page 437.
-struct DateNames {
-    std::string day_stamp;       // DDMMYYYY
-    std::string short_day_stamp; // DDMMYY
-    std::string sta_file_name;
-    std::string dat_file_name;
-    std::string rmob_file_name;
-    std::string date_caption;
-    int month = 0;
-    int year = 0;
-};
-
 // The names for a date; the caption is French when language is "FR", English otherwise.
 DateNames date_names_for(const host::DosDate& date, std::string_view language);
-// Left edge of a caption of that many characters centred on x = 320.
-int caption_left_x(std::size_t length);
 // Two digits, a leading zero below 10.
 std::string two_digits(int value);
 // The day's file stamp DDMMYYYY.
 std::string day_stamp_for(int day, int month, int year);
+// The hour's RAW and NDX files: DDMMYYHH.RAW and DDMMYYHH.NDX.
+std::string raw_file_name_for(std::string_view short_day_stamp, int hour);
+std::string ndx_file_name_for(std::string_view short_day_stamp, int hour);
 
-// Reads the system date, sets the date names of the state and draws the caption.
+// Reads the system date and sets the date names of the state; the tables go to this month.
 void compute_date_names(StationState& st);
-// Clears the caption band and draws date_caption centred in it.
-void draw_date_caption(StationState& st);
 
 } // namespace station

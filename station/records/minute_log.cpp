@@ -1,14 +1,21 @@
-#include "station/acquisition/minute_log.h"
+#include "station/records/minute_log.h"
 
 #include "host/dos_files.h"
 #include "host/platform.h"
-#include "station/acquisition/live_display.h"
+#include "station/core/number_text.h"
 #include "station/core/station_paths.h"
-#include "station/records/number_text.h"
 
 #include <cstdio>
 
 namespace station {
+
+namespace {
+
+std::string minute_log_path(const StationState& st) {
+    return dos_file(dat_dir, st.dates.dat_file_name);
+}
+
+} // namespace
 
 std::string format_minute_line(int hour, int minute, int length_windows, double seconds_per_window,
                                int echo_count, int mean_flux) {
@@ -19,9 +26,13 @@ std::string format_minute_line(int hour, int minute, int length_windows, double 
            std::to_string(mean_flux);
 }
 
+void create_empty_minute_log(StationState& st) {
+    host::TextWriter writer = host::create_text(st.platform->drives, minute_log_path(st));
+    host::close_text(writer);
+}
+
 void write_restart_marker(StationState& st) {
-    host::TextWriter writer =
-        host::append_text(st.platform->drives, dos_file(dat_dir, st.dat_file_name));
+    host::TextWriter writer = host::append_text(st.platform->drives, minute_log_path(st));
     host::write_line(writer, "*;*;*;*;*");
     host::close_text(writer);
 }
@@ -31,24 +42,19 @@ void append_minute_line(StationState& st, const host::DosTime& now) {
     if (buffer.count == MinuteLineBuffer::capacity) {
         write_buffered_minute_lines(st);
     }
-    st.minute_length_total = st.minute_lengths_pending;
-    st.hour_length_total += st.minute_length_total;
-    st.ten_minute_length_total += st.minute_length_total;
+    MinuteTally& minute = st.tallies.minute;
+    const int length_windows = minute.ended_echo_windows;
+    st.tallies.hour.length_windows += length_windows;
+    st.tallies.ten_minutes.length_windows += length_windows;
     buffer.lines[static_cast<std::size_t>(buffer.count)] =
-        format_minute_line(now.hour, now.minute, st.minute_length_total, st.seconds_per_window,
-                           st.minute_echo_count, st.minute_mean_flux);
+        format_minute_line(now.hour, now.minute, length_windows, st.settings.seconds_per_window,
+                           minute.echo_count, minute.mean_flux);
     ++buffer.count;
-    if (!st.about_shown) {
-        draw_counts_panel(st);
-    }
-    st.flux_sum = 0;
-    st.flux_count = 1;
-    st.minute_mean_flux = 0;
-    st.echo_length = 0;
-    st.minute_length_total = 0;
-    st.minute_lengths_pending = 0;
-    st.minute_echo_count = 0;
-    st.last_minute = now.minute;
+    minute = MinuteTally{};
+    minute.flux_count = 1;
+    minute.last_minute = now.minute;
+    // An echo still held counts its length from the minute boundary.
+    st.detector.echo_windows = 0;
 }
 
 void append_minute_line(StationState& st) {
@@ -57,8 +63,7 @@ void append_minute_line(StationState& st) {
 
 void write_buffered_minute_lines(StationState& st) {
     MinuteLineBuffer& buffer = st.minute_lines;
-    host::TextWriter writer =
-        host::append_text(st.platform->drives, dos_file(dat_dir, st.dat_file_name));
+    host::TextWriter writer = host::append_text(st.platform->drives, minute_log_path(st));
     for (int i = 0; i < buffer.count; ++i) {
         host::write_line(writer, buffer.lines[static_cast<std::size_t>(i)]);
     }
@@ -71,12 +76,7 @@ void write_buffered_minute_lines(StationState& st) {
 
 void flush_minute_lines(StationState& st) {
     write_buffered_minute_lines(st);
-    if (!st.about_shown) {
-        draw_counts_panel(st);
-    }
-    st.ten_minute_length_total = 0;
-    st.ten_minute_echo_count = 0;
-    st.minute_length_total = 0;
+    st.tallies.ten_minutes = TenMinuteTally{};
     st.minute_lines.flushed_this_mark = true;
 }
 

@@ -3,9 +3,9 @@
 #include "host/clock.h"
 #include "host/dos_files.h"
 #include "host/platform.h"
+#include "station/core/number_text.h"
 #include "station/core/station_paths.h"
 #include "station/records/date_names.h"
-#include "station/records/number_text.h"
 #include "station/records/observer_profile.h"
 #include "station/records/report_block.h"
 
@@ -25,8 +25,8 @@ struct TableMonth {
 };
 
 TableMonth month_to_write(StationState& st) {
-    if (st.tables_for_last_month) {
-        return {st.names_month, st.names_year};
+    if (st.dates.tables_for_last_month) {
+        return {st.dates.month, st.dates.year};
     }
     const host::DosDate date = host::get_date(*st.platform);
     return {date.month, date.year};
@@ -179,7 +179,7 @@ void write_table(StationState& st, TableKind kind, std::string_view prefix) {
     const TableMonth when = month_to_write(st);
     const std::string file_name = std::string(prefix) + month_suffix(when) + ".txt";
     if (kind == TableKind::rmob) {
-        st.rmob_file_name = file_name;
+        st.dates.rmob_file_name = file_name;
     }
     host::TextWriter table = host::create_text(st.platform->drives, dos_file(rmob_dir, file_name));
     host::write_line(table, table_header(when.month));

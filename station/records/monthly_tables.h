@@ -9,8 +9,9 @@
 
 namespace station {
 
-// Each rewrites its table for the current month, or for the month that has just ended when
-// tables_for_last_month is set. The RMOB writer also stores its name in rmob_file_name.
+// Each rewrites its table for the current month, or for the month of the date names when it
+// has just ended (tables_for_last_month). The RMOB writer also stores its name in the date
+// names.
 void write_rmob_table(StationState& st);
 void write_flux_table(StationState& st);
 void write_rlen_table(StationState& st);

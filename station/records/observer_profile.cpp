@@ -2,6 +2,7 @@
 
 #include "host/dos_files.h"
 #include "host/platform.h"
+#include "station/core/observer_file.h"
 #include "station/core/station_paths.h"
 
 #include <string>
@@ -14,44 +15,7 @@ std::string observer_path() {
     return dos_file(station_dir, observer_file_name);
 }
 
-// Characters first..first+count-1 (counted from 1), as far as the text reaches.
-std::string characters(const std::string& text, std::size_t first, std::size_t count) {
-    return first - 1 < text.size() ? text.substr(first - 1, count) : std::string{};
-}
-
 } // namespace
-
-std::array<std::string, observer_file_line_count> observer_file_lines(const ObserverProfile& p) {
-    const std::pair<std::string_view, std::string> pairs[] = {
-        {"[FIRST NAME]", p.first_name},
-        {"[NAME]", p.name},
-        {"[COUNTRY]", p.country},
-        {"[CITY]", p.city},
-        {"[LONGITUDE Deg]", characters(p.longitude_entry, 1, 3)},
-        {"[LONGITUDE MN]", characters(p.longitude_entry, 5, 2)},
-        {"[LONGITUDE Sec]", characters(p.longitude_entry, 7, 2)},
-        {"[LONGITUDE +/-]", p.longitude_sign},
-        {"[LATITUDE Deg]", characters(p.latitude_entry, 1, 2)},
-        {"[LATITUDE MN]", characters(p.latitude_entry, 4, 2)},
-        {"[LATITUDE Sec]", characters(p.latitude_entry, 6, 2)},
-        {"[LATITUDE +/-]", p.latitude_sign},
-        {"[FREQUENCY]", p.frequency},
-        {"[ANTENNA]", p.antenna},
-        {"[AZIMUT Deg]", p.azimuth},
-        {"[ELEVATION Deg]", p.elevation},
-        {"[PRE-AMPLIFIER]", p.preamplifier},
-        {"[RECEIVER]", p.receiver},
-        {"[OBSERVING METHOD]", std::string(observing_method)},
-        {"[REMARKS]", p.remarks},
-    };
-    std::array<std::string, observer_file_line_count> lines;
-    std::size_t next = 0;
-    for (const auto& [tag, value] : pairs) {
-        lines[next++] = std::string(tag);
-        lines[next++] = value;
-    }
-    return lines;
-}
 
 void write_observer_profile(StationState& st) {
     host::TextWriter file = host::create_text(st.platform->drives, observer_path());
@@ -63,9 +27,9 @@ void write_observer_profile(StationState& st) {
 
 void read_observer_profile(StationState& st) {
     ObserverProfile& p = st.observer;
-    // The value lines in file order; the observing method is read and dropped.
+    // The value lines in the order of observer_tags; the observing method is read and dropped.
     std::string observing_method_line;
-    std::string* const values[] = {
+    std::string* const values[observer_tags.size()] = {
         &p.first_name,
         &p.name,
         &p.country,

@@ -1,7 +1,7 @@
 #include "station/records/report_block.h"
 
-#include "station/records/number_text.h"
-#include "station/records/observer_profile.h"
+#include "station/core/number_text.h"
+#include "station/core/observer_file.h"
 
 namespace station {
 

@@ -3,7 +3,7 @@
 #include "host/platform.h"
 #include "station/core/installed_files.h"
 #include "station/core/runtime_error_report.h"
-#include "station/core/startup.h"
+#include "station/run/startup.h"
 
 #include <iostream>
 #include <sstream>
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     st.platform = &platform;
     int status = 0;
     try {
-        station::ensure_installed_files(st);
+        station::ensure_installed_files(platform.drives);
         status = station::run_station(st);
     } catch (const host::DosError& error) {
         status = station::report_runtime_error(st, error);

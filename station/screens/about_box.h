@@ -3,10 +3,9 @@
 
 #include "station/core/station_state.h"
 
-#include <string_view>
-
 namespace station {
 
-void show_about(StationState& st, std::string_view language);
+// In the station's language.
+void show_about(StationState& st);
 
 } // namespace station

@@ -14,10 +14,8 @@ using namespace host::color;
 // and bottom-left corners take their colour.
 void draw_button_face(StationState& st, int x1, int y1, int x2, int y2, int top_left,
                       int bottom_right) {
-    host::Screen& screen = screen_of(st);
     draw_rectangle(st, x1, y1, x2, y2, light_grey);
-    host::set_fill_color(screen, light_grey);
-    host::flood_fill(screen, x1 + 1, y1 + 1, light_grey);
+    flood_fill(st, x1 + 1, y1 + 1, light_grey);
     draw_line(st, x2, y1, x2, y2, bottom_right);
     draw_line(st, x1, y2, x2, y2, bottom_right);
     draw_line(st, x1, y1, x2, y1, top_left);
@@ -27,7 +25,7 @@ void draw_button_face(StationState& st, int x1, int y1, int x2, int y2, int top_
 host::Image make_button_picture(StationState& st, int x1, int y1, int x2, int y2, int top_left,
                                 int bottom_right) {
     draw_button_face(st, x1, y1, x2, y2, top_left, bottom_right);
-    return host::get_image(screen_of(st), x1, y1, x2, y2);
+    return capture_picture(st, x1, y1, x2, y2);
 }
 
 // A 19 x 18 triangle picture. The spot is first covered with the raised big picture, so
@@ -36,10 +34,10 @@ host::Image make_triangle_picture(StationState& st, int x1, int y1, int top_left
                                   char glyph, int glyph_dy) {
     const int x2 = x1 + 18;
     const int y2 = y1 + 17;
-    put_picture(st, x1, y1, st.buttons.big_up);
+    put_picture(st, x1, y1, st.screen.buttons.big_up);
     draw_button_face(st, x1, y1, x2, y2, top_left, bottom_right);
     write_text(st, x1 + 5, y1 + glyph_dy, black, std::string(1, glyph));
-    return host::get_image(screen_of(st), x1, y1, x2, y2);
+    return capture_picture(st, x1, y1, x2, y2);
 }
 
 constexpr char up_triangle = 30;
@@ -57,13 +55,13 @@ void write_stop_label(StationState& st) {
 }
 
 const host::Image& big(const StationState& st, bool pressed) {
-    return pressed ? st.buttons.big_down : st.buttons.big_up;
+    return pressed ? st.screen.buttons.big_down : st.screen.buttons.big_up;
 }
 
 } // namespace
 
 void create_button_images(StationState& st) {
-    ButtonImages& b = st.buttons;
+    ButtonImages& b = st.screen.buttons;
     b.big_up = make_button_picture(st, 255, 20, 297, 40, white, black);
     b.big_down = make_button_picture(st, 255, 20, 297, 40, black, white);
     b.small_up = make_button_picture(st, 255, 400, 277, 420, white, black);
@@ -105,13 +103,13 @@ void draw_reset_button(StationState& st, bool pressed) {
 }
 
 void draw_reset_button_after_reset(StationState& st) {
-    put_picture(st, 495, 20, st.buttons.big_up);
+    put_picture(st, 495, 20, st.screen.buttons.big_up);
     write_text(st, 498, 26, red, "R");
     write_text(st, 498, 26, white, " eset");
 }
 
 void draw_help_button(StationState& st, bool pressed) {
-    put_picture(st, 570, 20, pressed ? st.buttons.small_down : st.buttons.small_up);
+    put_picture(st, 570, 20, pressed ? st.screen.buttons.small_down : st.screen.buttons.small_up);
     write_text(st, 563, 26, pressed ? white : red, "  ?");
 }
 

@@ -3,6 +3,7 @@
 
 #include "host/colors.h"
 #include "host/cp437.h"
+#include "station/core/keys.h"
 #include "station/screens/buttons.h"
 #include "station/screens/main_frame.h"
 #include "station/screens/screen_services.h"
@@ -33,16 +34,14 @@ void draw_british_flag(StationState& st) {
         {400, 202, 473, 240}, {400, 239, 474, 200}, {400, 238, 473, 200}, {400, 240, 475, 200},
         {401, 240, 475, 201}, {402, 240, 475, 202}};
 
-    host::Screen& screen = screen_of(st);
     paint_block(st, 400, 200, 475, 240, blue);
-    host::set_fill_color(screen, red);
     for (const Segment& s : white_diagonals) {
         draw_line(st, s.x1, s.y1, s.x2, s.y2, white);
     }
     draw_rectangle(st, 429, 200, 446, 240, white);
     draw_rectangle(st, 400, 214, 475, 226, white);
-    host::bar(screen, 430, 200, 445, 240);
-    host::bar(screen, 400, 215, 475, 225);
+    fill_bar(st, 430, 200, 445, 240, red);
+    fill_bar(st, 400, 215, 475, 225, red);
     for (const Segment& s : red_diagonals) {
         draw_line(st, s.x1, s.y1, s.x2, s.y2, red);
     }
@@ -56,64 +55,59 @@ bool inside_flag(const host::PointerState& p, int x1, int x2) {
 void quit_from_language_screen(StationState& st) {
     hide_pointer(st);
     draw_quit_button(st, true);
-    st.pointer.buttons = 0;
+    st.input.pointer.buttons = 0;
     pause_ms(st, 100);
-    st.com_port_name = " ";
-    st.last_key = 27;
+    st.settings.com_port_name = " ";
+    st.input.last_key = key_escape;
 }
 
-bool is_leaving_key(std::uint8_t key) {
-    switch (key) {
-    case 27:
-    case 45:
-    case 16:
-    case 'f':
-    case 'F':
-    case 'g':
-    case 'G':
-        return true;
-    default:
-        return false;
-    }
+bool is_french_key(std::uint8_t key) {
+    return key == 'f' || key == 'F';
+}
+
+bool is_english_key(std::uint8_t key) {
+    return key == 'g' || key == 'G';
 }
 
 // Runs the input loop until the screen is to be left.
 void wait_for_choice(StationState& st) {
     for (;;) {
-        host::set_color(screen_of(st), white);
+        set_draw_color(st, white);
         show_pointer(st);
-        st.last_key = 42;
+        st.input.last_key = key_awaited;
+        const host::PointerState& pointer = st.input.pointer;
         for (;;) {
             poll_pointer(st);
-            if (inside_flag(st.pointer, 100, 175)) {
-                st.language = "FR";
-                st.pointer.buttons = 0;
+            if (inside_flag(pointer, 100, 175)) {
+                st.settings.language = "FR";
+                st.input.pointer.buttons = 0;
                 return;
             }
-            if (inside_flag(st.pointer, 400, 475)) {
-                st.language = "GB";
-                st.pointer.buttons = 0;
+            if (inside_flag(pointer, 400, 475)) {
+                st.settings.language = "GB";
+                st.input.pointer.buttons = 0;
                 return;
             }
-            if (clicked(st.pointer, quit_box) || quit_wanted(st)) {
+            if (clicked(pointer, quit_box) || quit_wanted(st)) {
                 quit_from_language_screen(st);
                 return;
             }
-            if (clicked(st.pointer, reset_box) || clicked(st.pointer, start_box) ||
-                clicked(st.pointer, stop_box) || clicked(st.pointer, com_box)) {
+            if (clicked(pointer, reset_box) || clicked(pointer, start_box) ||
+                clicked(pointer, stop_box) || clicked(pointer, com_box)) {
                 beep(st);
             }
             if (key_waiting(st)) {
                 break;
             }
         }
-        st.last_key = read_key_byte(st);
-        if (st.last_key == 'f' || st.last_key == 'F') {
-            st.language = "FR";
-        } else if (st.last_key == 'g' || st.last_key == 'G') {
-            st.language = "GB";
+        const std::uint8_t key = read_key_byte(st);
+        st.input.last_key = key;
+        if (is_french_key(key)) {
+            st.settings.language = "FR";
+        } else if (is_english_key(key)) {
+            st.settings.language = "GB";
         }
-        if (is_leaving_key(st.last_key)) {
+        if (is_quit_key(key) || is_french_key(key) || is_english_key(key)) {
             return;
         }
     }
@@ -138,7 +132,7 @@ void choose_language(StationState& st) {
     wait_for_choice(st);
     hide_pointer(st);
     clear_panel(st);
-    host::set_color(screen_of(st), white);
+    set_draw_color(st, white);
 }
 
 } // namespace station

@@ -20,16 +20,13 @@ void double_border(StationState& st, int x1, int y1, int x2, int y2) {
 void filled_box(StationState& st, int x1, int y1, int x2, int y2, int seed_x, int seed_y,
                 int color) {
     draw_rectangle(st, x1, y1, x2, y2, color);
-    host::set_fill_color(screen_of(st), color);
-    host::flood_fill(screen_of(st), seed_x, seed_y, color);
+    flood_fill(st, seed_x, seed_y, color);
 }
 
 void draw_hour_axis(StationState& st) {
-    host::Screen& screen = screen_of(st);
     for (int hour = 0; hour < 24; ++hour) {
         const int x = 35 + 23 * hour;
-        host::set_fill_color(screen, white);
-        host::bar(screen, x, 455, x + 18, 455);
+        fill_bar(st, x, 455, x + 18, 455, white);
         char digits[3] = {};
         std::snprintf(digits, sizeof digits, "%02d", hour);
         write_text(st, x + 2, 458, blue, digits);
@@ -40,27 +37,22 @@ void draw_hour_axis(StationState& st) {
     }
 }
 
-host::Image capture(StationState& st, int x1, int y1, int x2, int y2) {
-    return host::get_image(screen_of(st), x1, y1, x2, y2);
-}
-
 } // namespace
 
 void build_main_screen(StationState& st) {
-    host::Screen& screen = screen_of(st);
-    ScreenPictures& pictures = st.pictures;
-    const ButtonImages& buttons = st.buttons;
+    ScreenPictures& pictures = st.screen.pictures;
+    const ButtonImages& buttons = st.screen.buttons;
 
-    host::clear_device(screen);
-    host::set_color(screen, white);
+    clear_screen(st);
+    set_draw_color(st, white);
     create_button_images(st);
-    host::clear_device(screen);
+    clear_screen(st);
     fill_background(st);
 
     paint_block(st, 300, 110, 330, 130, white);
-    pictures.value_patch = capture(st, 300, 120, 330, 130);
+    pictures.value_patch = capture_picture(st, 300, 120, 330, 130);
     paint_block(st, 320, 240, 575, 345, light_grey);
-    pictures.text_patch = capture(st, 480, 321, 548, 345);
+    pictures.text_patch = capture_picture(st, 480, 321, 548, 345);
 
     draw_frame(st);
     put_picture(st, 255, 20, buttons.big_up);
@@ -68,7 +60,7 @@ void build_main_screen(StationState& st) {
     put_picture(st, 415, 20, buttons.big_up);
 
     paint_block(st, 30, 100, 285, 356, black);
-    pictures.graph_blank = capture(st, 30, 100, 285, 356);
+    pictures.graph_blank = capture_picture(st, 30, 100, 285, 356);
 
     draw_start_stop(st, StartStop::idle);
     draw_reset_button(st, false);
@@ -82,7 +74,7 @@ void build_main_screen(StationState& st) {
     put_picture(st, 375, 220, buttons.dec_up);
     draw_rectangle(st, 325, 120, 393, 238, black);
     draw_rectangle(st, 375, 120, 393, 238, black);
-    pictures.threshold_control = capture(st, 325, 120, 393, 238);
+    pictures.threshold_control = capture_picture(st, 325, 120, 393, 238);
     paint_block(st, 323, 119, 400, 240, light_grey);
 
     // The Delay/Count control stays on the screen.
@@ -91,15 +83,15 @@ void build_main_screen(StationState& st) {
     put_picture(st, 540, 136, buttons.dec_up);
     draw_rectangle(st, 490, 120, 558, 184, black);
     draw_rectangle(st, 540, 120, 558, 154, black);
-    pictures.delay_count_control = capture(st, 490, 120, 559, 186);
+    pictures.delay_count_control = capture_picture(st, 490, 120, 559, 186);
 
     draw_rectangle(st, 319, 109, 576, 347, white);
 
     paint_block(st, 325, 290, 335, 300, white);
     draw_rectangle(st, 325, 290, 335, 300, black);
-    pictures.check_box = capture(st, 324, 289, 336, 301);
+    pictures.check_box = capture_picture(st, 324, 289, 336, 301);
     write_text(st, 345, 292, black, "RAW");
-    pictures.raw_check_box = capture(st, 324, 289, 370, 301);
+    pictures.raw_check_box = capture_picture(st, 324, 289, 370, 301);
     paint_block(st, 324, 289, 370, 301, light_grey);
 }
 
@@ -123,8 +115,7 @@ void clear_panel(StationState& st) {
 }
 
 void fill_background(StationState& st) {
-    host::set_fill_color(screen_of(st), blue);
-    host::flood_fill(screen_of(st), 10, 20, blue);
+    flood_fill(st, 10, 20, blue);
 }
 
 } // namespace station

@@ -1,9 +1,8 @@
-#include "station/records/observer_form.h"
+#include "station/screens/observer_form.h"
 
 #include "host/colors.h"
-#include "host/cp437.h"
-#include "host/platform.h"
-#include "station/records/observer_profile.h"
+#include "station/core/keys.h"
+#include "station/core/language.h"
 #include "station/screens/screen_services.h"
 
 #include <array>
@@ -15,11 +14,8 @@ namespace {
 
 using namespace host::color;
 
-constexpr std::uint8_t key_backspace = 8;
-constexpr std::uint8_t key_enter = 13;
-constexpr std::uint8_t key_escape = 27;
-constexpr std::uint8_t key_restart = 19; // Alt+R (second code), also Ctrl+S
-constexpr std::uint8_t key_save = 31;    // Alt+S (second code)
+constexpr std::uint8_t key_restart = key_alt_r; // also Ctrl+S
+constexpr std::uint8_t key_save = key_alt_s;
 
 constexpr HitBox save_button_box{480, 330, 522, 350};
 
@@ -39,8 +35,7 @@ struct TextField {
     std::size_t max_length = 0;
     Accepts accepts = Accepts::any;
     std::size_t min_length = 0;
-    std::string_view message_en;
-    std::string_view message_fr;
+    Words message; // why a refused entry was refused
     int message_x = 145;
     bool optional = false; // accepted by Enter or Esc; left untouched it gives a blank
 };
@@ -48,14 +43,59 @@ struct TextField {
 using P = ObserverProfile;
 
 constexpr std::array<TextField, 13> text_fields = {{
-    {FormStep::name, &P::name, 90, 135, 310, 150, 95, 140, "_", 26, Accepts::letters, 4,
-     "Please Fill your NAME !", "ENTREZ VOTRE NOM S.V.P !", 95},
-    {FormStep::first_name, &P::first_name, 140, 155, 310, 170, 145, 160, "_", 21, Accepts::letters,
-     2, "FIRST NAME Please !", "PRENOM S.V.P !"},
-    {FormStep::country, &P::country, 140, 175, 310, 190, 145, 180, "_", 21, Accepts::letters, 3,
-     "COUNTRY Please !", "PAYS S.V.P !"},
-    {FormStep::city, &P::city, 140, 195, 310, 210, 145, 200, "_", 21, Accepts::letters, 3,
-     "CITY Please !", "Ville S.V.P !"},
+    {FormStep::name,
+     &P::name,
+     90,
+     135,
+     310,
+     150,
+     95,
+     140,
+     "_",
+     26,
+     Accepts::letters,
+     4,
+     {"Please Fill your NAME !", "ENTREZ VOTRE NOM S.V.P !"},
+     95},
+    {FormStep::first_name,
+     &P::first_name,
+     140,
+     155,
+     310,
+     170,
+     145,
+     160,
+     "_",
+     21,
+     Accepts::letters,
+     2,
+     {"FIRST NAME Please !", "PRENOM S.V.P !"}},
+    {FormStep::country,
+     &P::country,
+     140,
+     175,
+     310,
+     190,
+     145,
+     180,
+     "_",
+     21,
+     Accepts::letters,
+     3,
+     {"COUNTRY Please !", "PAYS S.V.P !"}},
+    {FormStep::city,
+     &P::city,
+     140,
+     195,
+     310,
+     210,
+     145,
+     200,
+     "_",
+     21,
+     Accepts::letters,
+     3,
+     {"CITY Please !", "Ville S.V.P !"}},
     {FormStep::longitude,
      &P::longitude_entry,
      140,
@@ -68,7 +108,6 @@ constexpr std::array<TextField, 13> text_fields = {{
      8,
      Accepts::digits,
      0,
-     {},
      {}},
     {FormStep::latitude,
      &P::latitude_entry,
@@ -82,7 +121,6 @@ constexpr std::array<TextField, 13> text_fields = {{
      7,
      Accepts::digits,
      0,
-     {},
      {}},
     {FormStep::frequency,
      &P::frequency,
@@ -96,7 +134,6 @@ constexpr std::array<TextField, 13> text_fields = {{
      21,
      Accepts::any,
      0,
-     {},
      {},
      145,
      true},
@@ -113,7 +150,6 @@ constexpr std::array<TextField, 13> text_fields = {{
      Accepts::any,
      0,
      {},
-     {},
      145,
      true},
     {FormStep::azimuth,
@@ -128,7 +164,6 @@ constexpr std::array<TextField, 13> text_fields = {{
      3,
      Accepts::digits,
      0,
-     {},
      {},
      145,
      true},
@@ -145,7 +180,6 @@ constexpr std::array<TextField, 13> text_fields = {{
      Accepts::digits,
      0,
      {},
-     {},
      145,
      true},
     {FormStep::preamplifier,
@@ -160,7 +194,6 @@ constexpr std::array<TextField, 13> text_fields = {{
      21,
      Accepts::any,
      0,
-     {},
      {},
      145,
      true},
@@ -177,7 +210,6 @@ constexpr std::array<TextField, 13> text_fields = {{
      Accepts::any,
      0,
      {},
-     {},
      145,
      true},
     {FormStep::computer,
@@ -193,10 +225,11 @@ constexpr std::array<TextField, 13> text_fields = {{
      Accepts::any,
      0,
      {},
-     {},
      145,
      true},
 }};
+
+constexpr Words help_line = {"Help line", "Ligne d'Aide"};
 
 const TextField* text_field(FormStep step) {
     for (const TextField& field : text_fields) {
@@ -207,127 +240,93 @@ const TextField* text_field(FormStep step) {
     return nullptr;
 }
 
-struct Label {
-    int x = 0;
-    int y = 0;
-    std::string_view en;
-    std::string_view fr;
-};
-
-constexpr std::array<Label, 18> labels = {{
-    {40, 140, "NAME :", "NOM  : "},
-    {330, 140, "Computer (Model):", "Ordinateur (Type): "},
-    {40, 160, "FIRST NAME :", "PRENOM     : "},
-    {40, 180, "COUNTRY    :", "PAYS       : "},
-    {40, 200, "CITY       :", "VILLE      : "},
-    {40, 220, "LONGITUDE  : ", "LONGITUDE  : "},
-    {40, 220, "LONGITUDE  : DD.MMSS", "LONGITUDE  : DD.MMSS"},
-    {40, 240, "LATITUDE   : ", "LATITUDE   : "},
-    {40, 240, "LATITUDE   : DD.MMSS", "LATITUDE   : DD.MMSS"},
-    {40, 260, "FREQUENCY  :", "FREQUENCE  : "},
-    {40, 280, "ANTENNA    :", "ANTENNE    : "},
-    {40, 300, "DIRECTION  :", "ORIENTATION: "},
-    {140, 300, "AZ", "AZ"},
-    {220, 300, "H", "H"},
-    {40, 320, "PRE-AMPLI. :", "PRE-AMPLI. :"},
-    {40, 340, "RECEIVER   :", "RECEPTEUR  : "},
-    {210, 220, "E", "E"},
-    {260, 220, "W", "O"},
+constexpr std::array<PlacedWords, 18> labels = {{
+    {40, 140, {"NAME :", "NOM  : "}},
+    {330, 140, {"Computer (Model):", "Ordinateur (Type): "}},
+    {40, 160, {"FIRST NAME :", "PRENOM     : "}},
+    {40, 180, {"COUNTRY    :", "PAYS       : "}},
+    {40, 200, {"CITY       :", "VILLE      : "}},
+    {40, 220, {"LONGITUDE  : ", "LONGITUDE  : "}},
+    {40, 220, {"LONGITUDE  : DD.MMSS", "LONGITUDE  : DD.MMSS"}},
+    {40, 240, {"LATITUDE   : ", "LATITUDE   : "}},
+    {40, 240, {"LATITUDE   : DD.MMSS", "LATITUDE   : DD.MMSS"}},
+    {40, 260, {"FREQUENCY  :", "FREQUENCE  : "}},
+    {40, 280, {"ANTENNA    :", "ANTENNE    : "}},
+    {40, 300, {"DIRECTION  :", "ORIENTATION: "}},
+    {140, 300, {"AZ", "AZ"}},
+    {220, 300, {"H", "H"}},
+    {40, 320, {"PRE-AMPLI. :", "PRE-AMPLI. :"}},
+    {40, 340, {"RECEIVER   :", "RECEPTEUR  : "}},
+    {210, 220, {"E", "E"}},
+    {260, 220, {"W", "O"}},
 }};
 
-// The text in the operator's language, as code page 437.
-std::string text_for(const StationState& st, std::string_view en, std::string_view fr) {
-    return host::cp437(french(st) ? fr : en);
-}
-
-void fill_area(StationState& st, int x1, int y1, int x2, int y2, int color) {
-    host::set_fill_color(screen_of(st), color);
-    host::bar(screen_of(st), x1, y1, x2, y2);
-}
-
-void draw_text(StationState& st, int x, int y, std::string_view cp437_text, int color = black) {
-    host::set_color(screen_of(st), color);
-    host::out_text_xy(screen_of(st), x, y, cp437_text);
-}
-
 void clear_help_band(StationState& st) {
-    fill_area(st, 40, 105, 600, 120, white);
+    fill_bar(st, 40, 105, 600, 120, white);
 }
 
-void show_help(StationState& st, std::string_view en, std::string_view fr) {
+void show_help(StationState& st, Words help) {
     clear_help_band(st);
-    draw_text(st, 45, 110, text_for(st, en, fr));
+    write_text(st, 45, 110, black, in_language(st, help));
 }
 
 void clear_box(StationState& st, const TextField& field) {
-    fill_area(st, field.box_x1, field.box_y1, field.box_x2, field.box_y2, yellow);
+    fill_bar(st, field.box_x1, field.box_y1, field.box_x2, field.box_y2, yellow);
 }
 
 void draw_buffer(StationState& st, const ObserverForm& form, const TextField& field) {
-    draw_text(st, field.text_x, field.text_y, form.buffer);
+    write_text(st, field.text_x, field.text_y, black, form.buffer);
 }
 
 // A circular hemisphere marker, white, with the dot when selected.
+void put_dot(StationState& st, int x, int y) {
+    draw_circle(st, x, y, 2, black);
+    flood_fill(st, x + 1, y + 1, black);
+}
+
 void draw_marker(StationState& st, int x, int y, bool selected) {
-    host::Screen& screen = screen_of(st);
-    host::set_color(screen, white);
-    host::circle(screen, x, y, 5);
-    host::set_fill_color(screen, white);
-    host::flood_fill(screen, x, y, white);
+    draw_circle(st, x, y, 5, white);
+    flood_fill(st, x, y, white);
     if (selected) {
-        host::set_color(screen, black);
-        host::circle(screen, x, y, 2);
-        host::set_fill_color(screen, black);
-        host::flood_fill(screen, x + 1, y + 1, black);
+        put_dot(st, x, y);
     }
 }
 
 // Empties a marker again: the white fill covers its dot.
 void refill_marker(StationState& st, int fill_x, int fill_y) {
-    host::set_fill_color(screen_of(st), white);
-    host::flood_fill(screen_of(st), fill_x, fill_y, white);
-}
-
-void put_dot(StationState& st, int x, int y) {
-    host::Screen& screen = screen_of(st);
-    host::set_color(screen, black);
-    host::circle(screen, x, y, 2);
-    host::set_fill_color(screen, black);
-    host::flood_fill(screen, x + 1, y + 1, black);
+    flood_fill(st, fill_x, fill_y, white);
 }
 
 void draw_save_button(StationState& st, bool prompting) {
-    host::put_image(screen_of(st), 480, 330, st.buttons.big_up);
-    draw_text(st, 486, 337, "S", prompting ? 4 : 8);
-    draw_text(st, 486, 337, " AVE", prompting ? 15 : 8);
+    put_picture(st, 480, 330, st.screen.buttons.big_up);
+    write_text(st, 486, 337, prompting ? red : dark_grey, "S");
+    write_text(st, 486, 337, prompting ? white : dark_grey, " AVE");
 }
 
 void draw_form(StationState& st) {
-    fill_area(st, 30, 100, 608, 356, light_blue);
+    fill_bar(st, 30, 100, 608, 356, light_blue);
     clear_help_band(st);
-    draw_text(st, 45, 110, text_for(st, "Help line", "Ligne d'Aide"));
-    draw_text(
-        st, 200, 110,
-        text_for(st, "Please fill the form below", "Entrez les renseignements suivants S.V.P"));
+    write_text(st, 45, 110, black, in_language(st, help_line));
+    write_text(st, 200, 110, black,
+               in_language(
+                   st, {"Please fill the form below", "Entrez les renseignements suivants S.V.P"}));
     // Boxes first: the longitude and latitude labels leave their format inside the box.
     for (const TextField& field : text_fields) {
         clear_box(st, field);
     }
-    for (const Label& label : labels) {
-        draw_text(st, label.x, label.y, text_for(st, label.en, label.fr));
-    }
-    draw_text(st, 210, 240, "N");
-    draw_text(st, 260, 240, "S");
+    write_block(st, black, labels);
+    write_text(st, 210, 240, black, "N");
+    write_text(st, 260, 240, black, "S");
     draw_marker(st, 230, 223, true);
     draw_marker(st, 280, 223, false);
     draw_marker(st, 230, 243, true);
     draw_marker(st, 280, 243, false);
-    draw_text(st, 165, 300, "DDD");
-    draw_text(st, 235, 300, "DD");
+    write_text(st, 165, 300, black, "DDD");
+    write_text(st, 235, 300, black, "DD");
     draw_save_button(st, false);
-    host::put_image(screen_of(st), 550, 330, st.buttons.big_up);
-    draw_text(st, 553, 337, "R", red);
-    draw_text(st, 553, 337, " eset", white);
+    put_picture(st, 550, 330, st.screen.buttons.big_up);
+    write_text(st, 553, 337, red, "R");
+    write_text(st, 553, 337, white, " eset");
 }
 
 bool accepts_character(const TextField& field, std::uint8_t key) {
@@ -358,66 +357,66 @@ void open_step(StationState& st, ObserverForm& form, FormStep step) {
     case FormStep::country:
     case FormStep::city:
     case FormStep::longitude:
-        show_help(st, "Help line", "Ligne d'Aide");
+        show_help(st, help_line);
         open_text_field(st, form, step);
         return;
     case FormStep::east_west:
         form.step = step;
         st.observer.longitude_sign = "-";
-        show_help(st, "Press <E> KEY or <W> KEY to choice East or west of Greenwich",
-                  "Pressez Touche <E> ou <W> pour choisir Est ou Ouest de Greenwich");
+        show_help(st, {"Press <E> KEY or <W> KEY to choice East or west of Greenwich",
+                       "Pressez Touche <E> ou <W> pour choisir Est ou Ouest de Greenwich"});
         return;
     case FormStep::latitude:
-        fill_area(st, 310, 215, 608, 230, light_blue);
+        fill_bar(st, 310, 215, 608, 230, light_blue);
         open_text_field(st, form, step);
         return;
     case FormStep::north_south:
         form.step = step;
         st.observer.latitude_sign = "+";
-        show_help(st, "Press <N> KEY or <S> KEY to choice North or South Latitude",
-                  "Pressez Touche <N> ou <S> pour choisir Nord ou Sud Latitude");
+        show_help(st, {"Press <N> KEY or <S> KEY to choice North or South Latitude",
+                       "Pressez Touche <N> ou <S> pour choisir Nord ou Sud Latitude"});
         return;
     case FormStep::frequency:
-        fill_area(st, 310, 235, 608, 250, light_blue);
-        show_help(st, "Help line            What frequency you use ? ",
-                  "Ligne d'Aide      Quelle Frequence utilisez vous ?");
+        fill_bar(st, 310, 235, 608, 250, light_blue);
+        show_help(st, {"Help line            What frequency you use ? ",
+                       "Ligne d'Aide      Quelle Frequence utilisez vous ?"});
         open_text_field(st, form, step);
         return;
     case FormStep::antenna:
-        show_help(st, "Help line            What Antenna type you use ? ",
-                  "Ligne d'Aide      Quelle Type d'Antenne utilisez vous ?");
+        show_help(st, {"Help line            What Antenna type you use ? ",
+                       "Ligne d'Aide      Quelle Type d'Antenne utilisez vous ?"});
         open_text_field(st, form, step);
         return;
     case FormStep::azimuth:
-        show_help(st, "ASTRONOMICAL (South=180°) Azimut of your antenna format DDD (0-360°)",
-                  "Azimut ASTRONOMIQUE (sud=180°) de votre antenne format DDD (0-360°)");
+        show_help(st, {"ASTRONOMICAL (South=180°) Azimut of your antenna format DDD (0-360°)",
+                       "Azimut ASTRONOMIQUE (sud=180°) de votre antenne format DDD (0-360°)"});
         open_text_field(st, form, step);
         return;
     case FormStep::elevation:
-        show_help(st, "Enter the elevation of your antenna format DD (0-90°)",
-                  "Entrez la hauteur (élévation) de votre antenne format DD (0-90°)");
+        show_help(st, {"Enter the elevation of your antenna format DD (0-90°)",
+                       "Entrez la hauteur (élévation) de votre antenne format DD (0-90°)"});
         open_text_field(st, form, step);
         return;
     case FormStep::preamplifier:
-        show_help(st, "Help line            You use an RF masthead preamplifier ? ",
-                  "Ligne d'Aide      Utilisez vous un Pré-Amplificateur d'antenne ?");
+        show_help(st, {"Help line            You use an RF masthead preamplifier ? ",
+                       "Ligne d'Aide      Utilisez vous un Pré-Amplificateur d'antenne ?"});
         open_text_field(st, form, step);
         return;
     case FormStep::receiver:
-        show_help(st, "Help line            what is the type of your receiver ? ",
-                  "Ligne d'Aide      Quel est le nom (type) de votre recepteur ?");
+        show_help(st, {"Help line            what is the type of your receiver ? ",
+                       "Ligne d'Aide      Quel est le nom (type) de votre recepteur ?"});
         open_text_field(st, form, step);
         return;
     case FormStep::computer:
-        show_help(st, " What you computer type you use (486, Pentium, Laptop...) ? ",
-                  " Sur quel type d'ordinateur fonctionne Noctil v 8.2-486, Pentium...?");
+        show_help(st, {" What you computer type you use (486, Pentium, Laptop...) ? ",
+                       " Sur quel type d'ordinateur fonctionne Noctil v 8.2-486, Pentium...?"});
         open_text_field(st, form, step);
         return;
     case FormStep::save_prompt:
         form.step = step;
         draw_save_button(st, true);
-        show_help(st, "Click on 'Save' button or press <Alt>+<S> Keys",
-                  "Cliquez sur le bouton 'SAVE' ou pressez <Alt>+<S>");
+        show_help(st, {"Click on 'Save' button or press <Alt>+<S> Keys",
+                       "Cliquez sur le bouton 'SAVE' ou pressez <Alt>+<S>"});
         return;
     case FormStep::name:
     case FormStep::saved:
@@ -430,14 +429,13 @@ FormStep next_step(FormStep step) {
 }
 
 // A refused entry: the box empties, "_" waits for new typing and the message says why.
-void refuse_entry(StationState& st, ObserverForm& form, const TextField& field,
-                  std::string_view message_en, std::string_view message_fr) {
+void refuse_entry(StationState& st, ObserverForm& form, const TextField& field, Words message) {
     beep(st);
     clear_box(st, field);
     form.buffer = "_";
     form.typing_started = false;
     clear_help_band(st);
-    draw_text(st, field.message_x, 110, text_for(st, message_en, message_fr));
+    write_text(st, field.message_x, 110, black, in_language(st, message));
 }
 
 void type_character(StationState& st, ObserverForm& form, const TextField& field,
@@ -470,24 +468,25 @@ void type_character(StationState& st, ObserverForm& form, const TextField& field
 void accept_position(StationState& st, ObserverForm& form, const TextField& field) {
     st.observer.*field.member = form.buffer;
     const bool longitude = field.step == FormStep::longitude;
-    const std::string_view point_en = "ERROR the point is placed automatically !";
-    const std::string_view point_fr = "ERREUR le point se place automatiquement !";
+    constexpr Words point_typed = {"ERROR the point is placed automatically !",
+                                   "ERREUR le point se place automatiquement !"};
+    constexpr Words degrees_minutes_seconds = {"ERROR please input DDD MM SS",
+                                               "ERREUR vous devez entrer DDD MM et SS"};
     if (form.buffer.find('.') == std::string::npos) {
         if (longitude) {
-            refuse_entry(st, form, field, "ERROR please input DDD MM SS",
-                         "ERREUR vous devez entrer DDD MM et SS");
+            refuse_entry(st, form, field, degrees_minutes_seconds);
         } else {
-            refuse_entry(st, form, field, "ERROR ", "ERREUR");
+            refuse_entry(st, form, field, {"ERROR ", "ERREUR"});
         }
     } else if (form.buffer.find("..") != std::string::npos) {
-        refuse_entry(st, form, field, point_en, point_fr);
+        refuse_entry(st, form, field, point_typed);
     } else if (form.buffer.size() != field.max_length || !form.typing_started) {
         if (longitude) {
-            refuse_entry(st, form, field, "ERROR please input DDD MM SS",
-                         "ERREUR vous devez entrer DDD MM et SS");
+            refuse_entry(st, form, field, degrees_minutes_seconds);
         } else {
-            refuse_entry(st, form, field, "ERROR enter the latitude xith DD.MMSS format",
-                         "ERREUR entrez la latitude au format DD.MMSS");
+            refuse_entry(st, form, field,
+                         {"ERROR enter the latitude xith DD.MMSS format",
+                          "ERREUR entrez la latitude au format DD.MMSS"});
         }
     } else {
         open_step(st, form, next_step(field.step));
@@ -507,7 +506,7 @@ void accept_text(StationState& st, ObserverForm& form, const TextField& field) {
         return;
     }
     if (form.buffer.size() < field.min_length) {
-        refuse_entry(st, form, field, field.message_en, field.message_fr);
+        refuse_entry(st, form, field, field.message);
         return;
     }
     st.observer.*field.member = form.buffer;
@@ -568,9 +567,9 @@ void handle_north_south_key(StationState& st, ObserverForm& form, std::uint8_t k
     }
 }
 
+// The profile is complete: the form's area goes grey, and the caller stores the profile.
 void save_form(StationState& st, ObserverForm& form) {
-    write_observer_profile(st);
-    fill_area(st, 30, 100, 608, 356, light_grey);
+    fill_bar(st, 30, 100, 608, 356, light_grey);
     form.step = FormStep::saved;
 }
 
@@ -628,21 +627,13 @@ void run_form_until_saved(StationState& st, ObserverForm& form) {
             show_pointer(st);
         } else if (form.step == FormStep::save_prompt) {
             poll_pointer(st);
-            if (clicked(st.pointer, save_button_box)) {
+            if (clicked(st.input.pointer, save_button_box)) {
                 hide_pointer(st);
-                handle_form_click(st, form, st.pointer);
+                handle_form_click(st, form, st.input.pointer);
                 show_pointer(st);
             }
         }
     }
-}
-
-void run_observer_form(StationState& st) {
-    ObserverForm form;
-    hide_pointer(st);
-    open_observer_form(st, form);
-    show_pointer(st);
-    run_form_until_saved(st, form);
 }
 
 } // namespace station

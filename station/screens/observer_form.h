@@ -1,4 +1,5 @@
-// The observer profile form.
+// The observer profile form: it fills the profile field by field; once saved, the caller
+// stores the profile (station/run/first_use.h).
 #pragma once
 
 #include "station/core/station_state.h"
@@ -7,9 +8,6 @@
 #include <string>
 
 namespace station {
-
-// Runs the form until the operator saves; OBSERVER.CFG has then been rewritten.
-void run_observer_form(StationState& st);
 
 // Where the form stands: the field being filled, the save prompt, or done.
 enum class FormStep {

@@ -1,7 +1,6 @@
 // The station's use of the host pointer, keyboard and speaker, and its drawing shorthands.
 #include "station/screens/screen_services.h"
 
-#include "host/cp437.h"
 #include "host/platform.h"
 
 namespace station {
@@ -15,11 +14,11 @@ void show_pointer(StationState& st) {
 }
 
 void poll_pointer(StationState& st) {
-    st.pointer = host::poll_pointer(*st.platform);
+    st.input.pointer = host::poll_pointer(*st.platform);
 }
 
 void move_pointer(StationState& st) {
-    host::move_pointer(*st.platform, st.pointer.x, st.pointer.y);
+    host::move_pointer(*st.platform, st.input.pointer.x, st.input.pointer.y);
 }
 
 void beep(StationState& st) {
@@ -53,18 +52,27 @@ host::Screen& screen_of(StationState& st) {
     return st.platform->screen;
 }
 
-bool french(const StationState& st) {
-    return st.language == "FR";
+void clear_screen(StationState& st) {
+    host::clear_device(screen_of(st));
 }
 
-std::string in_language(const StationState& st, std::string_view french_utf8,
-                        std::string_view english_utf8) {
-    return host::cp437(french(st) ? french_utf8 : english_utf8);
+void set_draw_color(StationState& st, int color) {
+    host::set_color(screen_of(st), color);
+}
+
+void set_fill_color(StationState& st, int color) {
+    host::set_fill_color(screen_of(st), color);
 }
 
 void write_text(StationState& st, int x, int y, int color, std::string_view cp437_text) {
     host::set_color(screen_of(st), color);
     host::out_text_xy(screen_of(st), x, y, cp437_text);
+}
+
+void write_block(StationState& st, int color, std::span<const PlacedWords> block) {
+    for (const PlacedWords& text : block) {
+        write_text(st, text.x, text.y, color, in_language(st, text.words));
+    }
 }
 
 void paint_block(StationState& st, int x1, int y1, int x2, int y2, int color) {
@@ -73,6 +81,16 @@ void paint_block(StationState& st, int x1, int y1, int x2, int y2, int color) {
     for (int x = x1; x <= x2; ++x) {
         host::line(screen, x, y1, x, y2);
     }
+}
+
+void fill_bar(StationState& st, int x1, int y1, int x2, int y2, int fill_color) {
+    host::set_fill_color(screen_of(st), fill_color);
+    host::bar(screen_of(st), x1, y1, x2, y2);
+}
+
+void flood_fill(StationState& st, int x, int y, int color) {
+    host::set_fill_color(screen_of(st), color);
+    host::flood_fill(screen_of(st), x, y, color);
 }
 
 void draw_rectangle(StationState& st, int x1, int y1, int x2, int y2, int color) {
@@ -85,8 +103,22 @@ void draw_line(StationState& st, int x1, int y1, int x2, int y2, int color) {
     host::line(screen_of(st), x1, y1, x2, y2);
 }
 
+void draw_circle(StationState& st, int x, int y, int radius, int color) {
+    host::set_color(screen_of(st), color);
+    host::circle(screen_of(st), x, y, radius);
+}
+
+void draw_bar3d(StationState& st, int x1, int y1, int x2, int y2, int depth, int color) {
+    host::set_color(screen_of(st), color);
+    host::bar3d(screen_of(st), x1, y1, x2, y2, depth, true);
+}
+
 void put_picture(StationState& st, int x, int y, const host::Image& picture) {
     host::put_image(screen_of(st), x, y, picture);
+}
+
+host::Image capture_picture(StationState& st, int x1, int y1, int x2, int y2) {
+    return host::get_image(screen_of(st), x1, y1, x2, y2);
 }
 
 } // namespace station

@@ -1,4 +1,4 @@
-#include "station/acquisition/calibration.h"
+#include "station/acquisition/calibration_search.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
 #include "station/acquisition/echo_detection.h"
 
+#include "station/acquisition/baselines.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,23 +15,25 @@ struct LevelRun {
     std::vector<int> colors;
 };
 
+// The echo state machine and the tallies alone: the baseline stays where the test puts it.
 LevelRun run_levels(StationState& st, const std::vector<int>& levels) {
     LevelRun run;
     for (int level : levels) {
-        const WindowVerdict verdict = classify_window(st, level);
-        run.new_echoes += verdict.new_echo ? 1 : 0;
-        run.colors.push_back(verdict.trace_color);
+        const WindowStep step = classify_window(st.settings, st.detector, level);
+        count_window(step, st.tallies);
+        run.new_echoes += step.new_echo ? 1 : 0;
+        run.colors.push_back(step.trace_color);
     }
     return run;
 }
 
 StationState detecting_state(int delay) {
     StationState st;
-    st.baseline = 127;
-    st.high_threshold = 40;
-    st.low_threshold = 30;
-    st.delay = delay;
-    st.current_hour = 5;
+    st.detector.baseline = 127;
+    st.settings.high_threshold = 40;
+    st.settings.low_threshold = 30;
+    st.settings.delay_windows = delay;
+    st.tallies.hour.current_hour = 5;
     return st;
 }
 
@@ -53,12 +57,12 @@ TEST(EchoDetection, BandEdges) {
 
 TEST(EchoDetection, ZeroThresholdsHoldOneEchoForever) {
     StationState st = detecting_state(10);
-    st.high_threshold = 0;
-    st.low_threshold = 0;
+    st.settings.high_threshold = 0;
+    st.settings.low_threshold = 0;
     const LevelRun run = run_levels(st, std::vector<int>(50, 127));
     EXPECT_EQ(run.new_echoes, 1);
-    EXPECT_EQ(st.echo_length, 50);
-    EXPECT_EQ(st.minute_lengths_pending, 0);
+    EXPECT_EQ(st.detector.echo_windows, 50);
+    EXPECT_EQ(st.tallies.minute.ended_echo_windows, 0);
 }
 
 TEST(EchoDetection, DelayRules) {
@@ -70,7 +74,7 @@ TEST(EchoDetection, DelayRules) {
         int delay;
         std::vector<int> levels;
         int new_echoes;
-        int recorded; // minute_lengths_pending at the end
+        int recorded; // the minute's ended echo windows at the end
     };
     const Case cases[] = {
         {1, {out, out, out, in, in}, 1, 3},
@@ -82,10 +86,10 @@ TEST(EchoDetection, DelayRules) {
         StationState st = detecting_state(c.delay);
         const LevelRun run = run_levels(st, c.levels);
         EXPECT_EQ(run.new_echoes, c.new_echoes) << "case=delay " << c.delay;
-        EXPECT_EQ(st.minute_lengths_pending, c.recorded) << "case=delay " << c.delay;
-        EXPECT_EQ(st.hold, 0) << "case=delay " << c.delay;
-        EXPECT_EQ(st.hour_echo_count, c.new_echoes) << "case=delay " << c.delay;
-        EXPECT_EQ(st.hour_counts[5], c.new_echoes) << "case=delay " << c.delay;
+        EXPECT_EQ(st.tallies.minute.ended_echo_windows, c.recorded) << "case=delay " << c.delay;
+        EXPECT_EQ(st.detector.hold_windows, 0) << "case=delay " << c.delay;
+        EXPECT_EQ(st.tallies.hour.echo_count, c.new_echoes) << "case=delay " << c.delay;
+        EXPECT_EQ(st.tallies.hour_counts[5], c.new_echoes) << "case=delay " << c.delay;
     }
 }
 
@@ -94,10 +98,10 @@ TEST(EchoDetection, DelayTenRecordsOnTheTenthInBandWindowAndColoursTheHold) {
     const LevelRun head = run_levels(st, {20, 127, 127, 20});
     EXPECT_EQ(head.colors, (std::vector<int>{12, 12, 12, 12}));
     const LevelRun tail = run_levels(st, std::vector<int>(9, 127));
-    EXPECT_EQ(st.minute_lengths_pending, 0);
+    EXPECT_EQ(st.tallies.minute.ended_echo_windows, 0);
     EXPECT_EQ(tail.colors.back(), 12);
     const LevelRun last = run_levels(st, {127, 127});
-    EXPECT_EQ(st.minute_lengths_pending, 2);
+    EXPECT_EQ(st.tallies.minute.ended_echo_windows, 2);
     EXPECT_EQ(last.colors, (std::vector<int>{10, 10}));
 }
 
@@ -106,8 +110,8 @@ TEST(EchoDetection, ManyEchoesInOneMinuteAreAllSummed) {
     for (int i = 0; i < 300; ++i) {
         run_levels(st, {20, 20, 127});
     }
-    EXPECT_EQ(st.minute_echo_count, 300);
-    EXPECT_EQ(st.minute_lengths_pending, 600);
+    EXPECT_EQ(st.tallies.minute.echo_count, 300);
+    EXPECT_EQ(st.tallies.minute.ended_echo_windows, 600);
 }
 
 TEST(EchoDetection, CountsBeyondTheByteRange) {
@@ -115,48 +119,82 @@ TEST(EchoDetection, CountsBeyondTheByteRange) {
     for (int i = 0; i < 300; ++i) {
         run_levels(st, {20, 127});
     }
-    EXPECT_EQ(st.hour_echo_count, 300);
-    EXPECT_EQ(st.hour_counts[5], 300);
+    EXPECT_EQ(st.tallies.hour.echo_count, 300);
+    EXPECT_EQ(st.tallies.hour_counts[5], 300);
+}
+
+TEST(AdvanceWindow, NormalModeTakesTheSweepMeanAtTheSweepsEndAndStartsAgain) {
+    StationState st = detecting_state(10);
+    WindowStep step;
+    for (int window = 0; window < LevelHistory::sweep_width - 1; ++window) {
+        step = advance_window(st.settings, st.detector, st.levels, 100);
+        ASSERT_FALSE(step.sweep_ended) << "window " << window;
+        ASSERT_FALSE(step.baseline_moved) << "window " << window;
+    }
+    EXPECT_EQ(st.levels.sweep_pos, 254);
+    EXPECT_EQ(st.detector.baseline, 127);
+    // The last window is out of band against the old baseline, and joins the new one.
+    step = advance_window(st.settings, st.detector, st.levels, 228);
+    EXPECT_TRUE(step.new_echo);
+    EXPECT_TRUE(step.sweep_ended);
+    EXPECT_TRUE(step.baseline_moved);
+    EXPECT_EQ(st.detector.baseline, 101); // (254 x 100 + 228) / 255 = 100.50
+    EXPECT_EQ(st.levels.levels[254], 228);
+    EXPECT_EQ(st.levels.sweep_pos, 0);
+}
+
+TEST(AdvanceWindow, CsaModeTakesTheRunningMeanBeforeTheLevelJoinsTheRing) {
+    StationState st = detecting_state(3);
+    st.settings.csa_mode = true;
+    st.levels.levels.fill(0);
+    // The ring has Delay + 1 slots; the mean covers slots 0 to Delay - 1.
+    const int levels[] = {10, 20, 30, 40, 50};
+    const int baselines[] = {0, 3, 10, 10, 23};
+    const int slots[] = {1, 2, 3, 0, 1};
+    for (std::size_t i = 0; i < std::size(levels); ++i) {
+        const WindowStep step = advance_window(st.settings, st.detector, st.levels, levels[i]);
+        EXPECT_TRUE(step.baseline_moved) << "window " << i;
+        EXPECT_EQ(st.detector.baseline, baselines[i]) << "window " << i;
+        EXPECT_EQ(st.levels.ring_slot, slots[i]) << "window " << i;
+        EXPECT_EQ(st.levels.levels[static_cast<std::size_t>(slots[i])], levels[i])
+            << "window " << i;
+    }
+    EXPECT_EQ(st.levels.sweep_pos, 5);
 }
 
 TEST(Baseline, RunningMeanCoversRingSlotsBelowDelay) {
-    StationState st;
-    st.delay = 3;
-    st.level_buffer[0] = 100;
-    st.level_buffer[1] = 101;
-    st.level_buffer[2] = 103;
-    st.level_buffer[3] = 250; // the slot being written: not in the mean
-    EXPECT_EQ(running_mean_level(st), 101);
-    st.level_buffer[2] = 104; // 305 / 3 = 101.67
-    EXPECT_EQ(running_mean_level(st), 102);
-    st.delay = 0;
-    EXPECT_EQ(running_mean_level(st), 127);
+    LevelHistory levels;
+    levels.levels[0] = 100;
+    levels.levels[1] = 101;
+    levels.levels[2] = 103;
+    levels.levels[3] = 250; // the slot being written: not in the mean
+    EXPECT_EQ(running_mean_level(levels, 3), 101);
+    levels.levels[2] = 104; // 305 / 3 = 101.67
+    EXPECT_EQ(running_mean_level(levels, 3), 102);
+    EXPECT_EQ(running_mean_level(levels, 0), 127);
 }
 
 TEST(Baseline, SweepMeanRoundsHalvesUp) {
-    StationState st;
-    st.level_buffer.fill(0);
+    LevelHistory levels;
     for (int i = 0; i < 255; ++i) {
-        st.level_buffer[static_cast<std::size_t>(i)] = 100;
+        levels.levels[static_cast<std::size_t>(i)] = 100;
     }
-    st.level_buffer[300] = 255; // beyond the sweep
-    EXPECT_EQ(sweep_mean_level(st), 100);
+    levels.levels[300] = 255; // beyond the sweep
+    EXPECT_EQ(sweep_mean_level(levels), 100);
     for (int i = 0; i < 128; ++i) {
-        st.level_buffer[static_cast<std::size_t>(i)] = 101; // mean 100.502
+        levels.levels[static_cast<std::size_t>(i)] = 101; // mean 100.502
     }
-    EXPECT_EQ(sweep_mean_level(st), 101);
+    EXPECT_EQ(sweep_mean_level(levels), 101);
 }
 
 TEST(Baseline, MinuteMeanFluxFollowsTheRecordedBaselines) {
-    StationState st;
-    st.flux_count = 1;
-    record_baseline(st, 120);
-    ++st.flux_count;
-    record_baseline(st, 125);
-    EXPECT_EQ(st.baseline, 125);
-    EXPECT_EQ(st.flux_text, "125");
-    EXPECT_DOUBLE_EQ(st.flux_sum, 245);
-    EXPECT_EQ(st.minute_mean_flux, 123); // 245 / 2 = 122.5
+    MinuteTally minute;
+    minute.flux_count = 1;
+    add_baseline_to_minute(minute, 120);
+    add_baseline_to_minute(minute, 125);
+    EXPECT_DOUBLE_EQ(minute.flux_sum, 245);
+    EXPECT_EQ(minute.mean_flux, 123); // 245 / 2 = 122.5
+    EXPECT_EQ(minute.flux_count, 3);
 }
 
 } // namespace

@@ -3,8 +3,7 @@
 #include "host/clock.h"
 #include "host/platform.h"
 #include "host/serial_modem_lines.h"
-#include "station/core/installed_files.h"
-#include "tests/station/headless_station.h"
+#include "tests/station/station_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -64,10 +63,8 @@ class CountedPulseLines final : public host::SerialLineAccess {
 };
 
 // The station on COM2, the clock at the epoch.
-struct SamplingBench : station_test::HeadlessStation {
-    SamplingBench() : HeadlessStation("1970-01-01T00:00:00") {
-        st.uart_base = uart_base_for_port("COM2");
-    }
+struct SamplingBench : station_test::Station {
+    SamplingBench() : Station("1970-01-01T00:00:00") { st.port = PortChoice::com2; }
     template <typename Lines> Lines& wire(std::unique_ptr<Lines> lines) {
         Lines& wired = *lines;
         platform.ports.com[1] =
@@ -75,23 +72,6 @@ struct SamplingBench : station_test::HeadlessStation {
         return wired;
     }
 };
-
-TEST(Sampling, PortAddresses) {
-    struct Case {
-        const char* name;
-        int base;
-        int index;
-    };
-    const Case cases[] = {
-        {"COM1", 1016, 0}, {"COM2", 760, 1}, {"COM3", 1000, 2}, {"COM4", 744, 3},
-        {"COM5", 0, -1},   {"*", 0, -1},     {" ", 0, -1},      {"com1", 0, -1},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(uart_base_for_port(c.name), c.base) << "case=" << c.name;
-        EXPECT_EQ(com_index_for_uart_base(c.base), c.index) << "case=" << c.name;
-    }
-    EXPECT_EQ(com_index_for_uart_base(9999), -1);
-}
 
 TEST(Sampling, WindowIsTenMicrosecondsPerRead) {
     struct Case {
@@ -122,7 +102,7 @@ TEST(Sampling, WindowCountsRisingEdgesAsThe8250Did) {
     for (const Case& c : cases) {
         SamplingBench bench;
         bench.wire(std::make_unique<SquareWaveLines>(c.half_period, c.dsr));
-        bench.st.sampling_adjustment = c.adjustment;
+        bench.st.settings.sampling_adjustment = c.adjustment;
         const std::int64_t before_us = host::monotonic_us(bench.platform);
         EXPECT_EQ(take_window(bench.st), c.level) << "case=" << c.name;
         EXPECT_EQ(host::monotonic_us(bench.platform) - before_us, window_duration_us(c.adjustment))
@@ -133,7 +113,7 @@ TEST(Sampling, WindowCountsRisingEdgesAsThe8250Did) {
 TEST(Sampling, EveryWindowCountsFromZero) {
     SamplingBench bench;
     bench.wire(std::make_unique<SquareWaveLines>(5, false));
-    bench.st.sampling_adjustment = 1000;
+    bench.st.settings.sampling_adjustment = 1000;
     for (int window = 0; window < 4; ++window) {
         EXPECT_EQ(take_window(bench.st), 100) << "window " << window;
     }
@@ -143,39 +123,19 @@ TEST(Sampling, InterruptCountsGiveTheWindowsPulses) {
     SamplingBench bench;
     bench.wire(std::make_unique<CountedPulseLines>(bench.platform, 5000,
                                                    std::vector<int>{7, 0, 300, 128}));
-    bench.st.sampling_adjustment = 500;
+    bench.st.settings.sampling_adjustment = 500;
     for (int level : {7, 0, 255, 128}) {
         EXPECT_EQ(take_window(bench.st), level);
-    }
-}
-
-TEST(Sampling, PremeasuredBaselineIsTheRoundedMeanOfFiveWindows) {
-    struct Case {
-        std::vector<int> levels;
-        int baseline;
-    };
-    const Case cases[] = {{{120, 121, 122, 123, 124}, 122}, {{10, 10, 10, 10, 12}, 10}};
-    for (const Case& c : cases) {
-        SamplingBench bench;
-        ensure_installed_files(bench.st);
-        bench.wire(std::make_unique<CountedPulseLines>(bench.platform, 58600, c.levels));
-        bench.st.sampling_adjustment = 5860;
-        bench.st.high_threshold = 130;
-        bench.st.low_threshold = -4;
-        premeasure_baseline(bench.st);
-        EXPECT_EQ(bench.st.baseline, c.baseline) << "case=" << c.baseline;
-        EXPECT_EQ(bench.st.flux_text, std::to_string(c.baseline)) << "case=" << c.baseline;
-        EXPECT_EQ(bench.st.high_threshold, 120) << "case=" << c.baseline;
-        EXPECT_EQ(bench.st.low_threshold, 0) << "case=" << c.baseline;
-        EXPECT_EQ(bench.st.level_buffer[4], c.levels[4]) << "case=" << c.baseline;
     }
 }
 
 TEST(Sampling, PowerRaisesAndLowersDtrAndRtsAndLetsTheBoxSettle) {
     SamplingBench bench;
     SquareWaveLines& lines = bench.wire(std::make_unique<SquareWaveLines>(3, false));
-    interface_power_on(bench.st);
+    EXPECT_EQ(interface_power_on(bench.st), "");
     EXPECT_EQ(lines.dtr_rts, 3);
+    EXPECT_EQ(host::monotonic_us(bench.platform), 0);
+    wait_for_interface(bench.st);
     EXPECT_EQ(host::monotonic_us(bench.platform), 1'000'000);
     interface_power_off(bench.st);
     EXPECT_EQ(lines.dtr_rts, 0);
@@ -193,19 +153,21 @@ TEST(Sampling, UnusableDeviceIsReportedAndGivesNoLevel) {
     for (const Case& c : cases) {
         SamplingBench bench;
         bench.platform.options.com_devices[0] = c.device;
-        bench.st.uart_base = 1016;
-        bench.st.sampling_adjustment = 5000;
+        bench.st.port = PortChoice::com1;
+        bench.st.settings.sampling_adjustment = 5000;
         EXPECT_EQ(take_window(bench.st), 0) << "case=" << c.device;
         EXPECT_NE(host::com_port(bench.platform, 0).problem().find(c.problem), std::string::npos)
             << "case=" << c.device;
         EXPECT_EQ(host::monotonic_us(bench.platform), 50'000) << "case=" << c.device;
+        EXPECT_NE(interface_power_on(bench.st).find(c.problem), std::string::npos)
+            << "case=" << c.device << ": the problem goes to the status strip";
     }
 }
 
 TEST(Sampling, NoPortGivesNoLevel) {
     SamplingBench bench;
-    bench.st.uart_base = 9999;
-    bench.st.sampling_adjustment = 100;
+    bench.st.port = PortChoice::interface_error;
+    bench.st.settings.sampling_adjustment = 100;
     EXPECT_EQ(take_window(bench.st), 0);
     EXPECT_EQ(host::monotonic_us(bench.platform), 1000);
 }

@@ -1,11 +1,11 @@
 #include "host/clock.h"
 #include "host/platform.h"
 #include "host/simulated_box.h"
-#include "station/acquisition/calibration.h"
+#include "station/acquisition/calibration_search.h"
 #include "station/acquisition/echo_detection.h"
 #include "station/acquisition/sampling.h"
 #include "tests/host/temp_folder.h"
-#include "tests/station/headless_station.h"
+#include "tests/station/station_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +18,10 @@
 namespace station {
 namespace {
 
-struct SimulatedStation : station_test::HeadlessStation {
-    SimulatedStation(const std::string& simulate, const char* clock_start)
-        : HeadlessStation(clock_start) {
+struct SimulatedStation : station_test::Station {
+    SimulatedStation(const std::string& simulate, const char* clock_start) : Station(clock_start) {
         platform.options.simulate = simulate;
-        st.uart_base = uart_base_for_port("COM1");
+        st.port = PortChoice::com1;
         host::com_port(platform, 0).write_modem_control(platform, 3);
     }
 
@@ -33,10 +32,10 @@ struct SimulatedStation : station_test::HeadlessStation {
         for (int window = 0; window < 20000 && step != CalibrationStep::done &&
                              step != CalibrationStep::interface_error;
              ++window) {
-            st.sampling_adjustment = search.adjustment;
+            st.settings.sampling_adjustment = search.adjustment;
             step = add_calibration_level(search, take_window(st));
         }
-        st.sampling_adjustment = search.adjustment;
+        st.settings.sampling_adjustment = search.adjustment;
         return step == CalibrationStep::done ? search.average : -1;
     }
 };
@@ -103,9 +102,9 @@ TEST(SimulatedReceiver, CalibratesNearTheReferenceWithAFifteenSecondSweep) {
     const double average = sim.calibrate();
     EXPECT_GT(average, 130);
     EXPECT_LT(average, 135);
-    EXPECT_NEAR(sim.st.sampling_adjustment, 5860, 250);
+    EXPECT_NEAR(sim.st.settings.sampling_adjustment, 5860, 250);
     const std::int64_t start_us = host::monotonic_us(sim.platform);
-    for (int window = 0; window < StationState::sweep_width; ++window) {
+    for (int window = 0; window < LevelHistory::sweep_width; ++window) {
         take_window(sim.st);
     }
     const double sweep_s = static_cast<double>(host::monotonic_us(sim.platform) - start_us) / 1e6;
@@ -121,7 +120,7 @@ TEST(SimulatedReceiver, FaultsEndCalibrationInTheInterfaceError) {
 
 TEST(SimulatedReceiver, UnpoweredBoxGivesNoPulses) {
     SimulatedStation sim("seed=2", "2027-01-31T12:00:00");
-    sim.st.sampling_adjustment = 5860;
+    sim.st.settings.sampling_adjustment = 5860;
     EXPECT_GT(take_window(sim.st), 100);
     host::com_port(sim.platform, 0).write_modem_control(sim.platform, 1);
     EXPECT_EQ(take_window(sim.st), 0);
@@ -133,20 +132,17 @@ TEST(SimulatedReceiver, DetectedEchoesMatchTheTruthFile) {
     SimulatedStation sim("seed=5,truth=" + truth_path.string(), "2027-01-31T04:00:00");
     ASSERT_GT(sim.calibrate(), 0);
     StationState& st = sim.st;
-    st.high_threshold = 30;
-    st.low_threshold = 30;
-    st.delay = 10;
-    st.baseline = 127;
-    st.level_buffer.fill(127);
+    st.settings.high_threshold = 30;
+    st.settings.low_threshold = 30;
+    st.settings.delay_windows = 10;
+    st.detector.baseline = 127;
+    st.levels.levels.fill(127);
+    // The window step the station's main loop runs: detection, baselines and the sweep.
     const std::int64_t end_us = host::monotonic_us(sim.platform) + 2LL * 3600 * 1'000'000;
     int detected = 0;
     while (host::monotonic_us(sim.platform) < end_us) {
-        for (int pos = 0; pos < StationState::sweep_width; ++pos) {
-            const int level = take_window(st);
-            detected += classify_window(st, level).new_echo ? 1 : 0;
-            st.level_buffer[static_cast<std::size_t>(pos)] = level;
-        }
-        st.baseline = sweep_mean_level(st);
+        const int level = take_window(st);
+        detected += advance_window(st.settings, st.detector, st.levels, level).new_echo ? 1 : 0;
     }
     const std::vector<TruthEcho> truth = read_truth(truth_path);
     int strong = 0;

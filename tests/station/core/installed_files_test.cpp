@@ -1,6 +1,6 @@
 #include "station/core/installed_files.h"
 
-#include "station_fixture.h"
+#include "tests/station/station_test.h"
 
 #include <gtest/gtest.h>
 
@@ -10,17 +10,7 @@
 namespace station_test {
 namespace {
 
-std::vector<std::string> crlf_lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-        lines.push_back(text.substr(start, end - start));
-    }
-    EXPECT_EQ(start, text.size()) << "text after the last line end";
-    return lines;
-}
-
-class InstalledFilesTest : public StationFixture {};
+class InstalledFilesTest : public StationTest {};
 
 TEST_F(InstalledFilesTest, AFreshMachineGetsTheFoldersAndTheInstalledDefaults) {
     install();
@@ -31,7 +21,7 @@ TEST_F(InstalledFilesTest, AFreshMachineGetsTheFoldersAndTheInstalledDefaults) {
     }
     EXPECT_EQ(read_file("c:\\noctilv8\\nv8.CFG"), "*\r\n");
     EXPECT_EQ(read_file("c:\\noctilv8\\sauve"), "00000000\r\n");
-    const std::vector<std::string> observer = crlf_lines(read_file("c:\\noctilv8\\OBSERVER.CFG"));
+    const std::vector<std::string> observer = lines_of("c:\\noctilv8\\OBSERVER.CFG");
     ASSERT_EQ(observer.size(), 40u);
     EXPECT_EQ(observer[0], "[FIRST NAME]");
     EXPECT_EQ(observer[2], "[NAME]");

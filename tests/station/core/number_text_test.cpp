@@ -1,4 +1,4 @@
-#include "station/records/number_text.h"
+#include "station/core/number_text.h"
 
 #include <gtest/gtest.h>
 

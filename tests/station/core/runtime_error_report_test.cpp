@@ -1,6 +1,6 @@
 #include "station/core/runtime_error_report.h"
 
-#include "station_fixture.h"
+#include "tests/station/station_test.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 namespace station_test {
 namespace {
 
-class RuntimeErrorReportTest : public StationFixture {};
+class RuntimeErrorReportTest : public StationTest {};
 
 TEST_F(RuntimeErrorReportTest, TheRunTimeErrorReportGivesNumberMeaningAndPath) {
     const host::DosError error(host::dos_invalid_numeric_format, "/x/noctilv8/nv8.CFG",
@@ -18,7 +18,7 @@ TEST_F(RuntimeErrorReportTest, TheRunTimeErrorReportGivesNumberMeaningAndPath) {
     testing::internal::CaptureStderr();
     const int status = station::report_runtime_error(st, error);
     const std::string stderr_text = testing::internal::GetCapturedStderr();
-    const std::string console_text = StationFixture::console_text();
+    const std::string console_text = Station::console_text();
     EXPECT_EQ(status, 106);
     const std::string meaning(host::dos_error_meaning(106));
     EXPECT_FALSE(meaning.empty());

@@ -1,6 +1,6 @@
 #include "station/core/settings_file.h"
 
-#include "station_fixture.h"
+#include "tests/station/station_test.h"
 
 #include <gtest/gtest.h>
 
@@ -11,22 +11,22 @@ namespace {
 
 constexpr const char* settings = "c:\\noctilv8\\nv8.CFG";
 
-class SettingsFileTest : public StationFixture {
+class SettingsFileTest : public StationTest {
   protected:
     SettingsFileTest() { install(); }
 
     // The worked example: a calibrated station on COM2, recording, in French.
     void calibrated_station() {
-        st.com_port_name = "COM2";
-        st.sampling_adjustment = 4500;
-        st.high_threshold = 40;
-        st.low_threshold = 35;
-        st.record_raw = true;
-        st.scan_time = 15;
-        st.seconds_per_window = 0.05859375;
-        st.delay = 10;
-        st.language = "FR";
-        st.csa_mode = false;
+        st.settings.com_port_name = "COM2";
+        st.settings.sampling_adjustment = 4500;
+        st.settings.high_threshold = 40;
+        st.settings.low_threshold = 35;
+        st.settings.record_raw = true;
+        st.settings.scan_time_s = 15;
+        st.settings.seconds_per_window = 0.05859375;
+        st.settings.delay_windows = 10;
+        st.settings.language = "FR";
+        st.settings.csa_mode = false;
     }
 };
 
@@ -39,23 +39,23 @@ TEST_F(SettingsFileTest, SavesTheTenLinesOfTheWorkedExamples) {
     const Case cases[] = {
         {"calibrated", [](station::StationState&) {},
          "COM2\r\n  4500\r\n40\r\n35\r\nRAW\r\n15\r\n 5.8593750000E-02\r\n10\r\nFR\r\nRAW\r\n"},
-        {"csa on", [](station::StationState& s) { s.csa_mode = true; },
+        {"csa on", [](station::StationState& s) { s.settings.csa_mode = true; },
          "COM2\r\n  4500\r\n40\r\n35\r\nRAW\r\n15\r\n 5.8593750000E-02\r\n10\r\nFR\r\nCSA\r\n"},
         {"not recording, after a CSA toggle",
          [](station::StationState& s) {
-             s.record_raw = false;
-             s.scan_time = 0;
-             s.seconds_per_window = 0;
-             s.delay = 0;
+             s.settings.record_raw = false;
+             s.settings.scan_time_s = 0;
+             s.settings.seconds_per_window = 0;
+             s.settings.delay_windows = 0;
          },
          "COM2\r\n  4500\r\n40\r\n35\r\nNO FILE\r\n0\r\n 0.0000000000E+00\r\n0\r\nFR\r\nNO "
          "FILE\r\n"},
         {"rounding, wide and negative values",
          [](station::StationState& s) {
-             s.sampling_adjustment = 1234566.5;
-             s.high_threshold = -5;
-             s.seconds_per_window = -1.5;
-             s.language = "GB";
+             s.settings.sampling_adjustment = 1234566.5;
+             s.settings.high_threshold = -5;
+             s.settings.seconds_per_window = -1.5;
+             s.settings.language = "GB";
          },
          "COM2\r\n1234567\r\n-5\r\n35\r\nRAW\r\n15\r\n-1.5000000000E+00\r\n10\r\nGB\r\nRAW\r\n"},
     };
@@ -145,21 +145,21 @@ TEST_F(SettingsFileTest, ReadsByTheStationsTextInputRules) {
         write_file(settings, c.file);
         st = station::StationState{};
         st.platform = &platform;
-        st.language = c.language_before;
-        st.csa_mode = c.csa_before;
+        st.settings.language = c.language_before;
+        st.settings.csa_mode = c.csa_before;
         station::load_settings(st);
         const Expected& e = c.expected;
-        EXPECT_EQ(st.com_port_name, e.port) << "case=" << c.name;
-        EXPECT_DOUBLE_EQ(st.sampling_adjustment, e.sampling) << "case=" << c.name;
-        EXPECT_EQ(st.high_threshold, e.high) << "case=" << c.name;
-        EXPECT_EQ(st.low_threshold, e.low) << "case=" << c.name;
-        EXPECT_EQ(st.record_raw, e.record) << "case=" << c.name;
-        EXPECT_EQ(st.scan_time, e.scan_time) << "case=" << c.name;
-        EXPECT_DOUBLE_EQ(st.seconds_per_window, e.seconds_per_window) << "case=" << c.name;
-        EXPECT_EQ(st.delay, e.delay) << "case=" << c.name;
-        EXPECT_EQ(st.language, e.language) << "case=" << c.name;
-        EXPECT_EQ(st.csa_mode, e.csa) << "case=" << c.name;
-        EXPECT_EQ(st.scan_time_known, e.scan_time_known) << "case=" << c.name;
+        EXPECT_EQ(st.settings.com_port_name, e.port) << "case=" << c.name;
+        EXPECT_DOUBLE_EQ(st.settings.sampling_adjustment, e.sampling) << "case=" << c.name;
+        EXPECT_EQ(st.settings.high_threshold, e.high) << "case=" << c.name;
+        EXPECT_EQ(st.settings.low_threshold, e.low) << "case=" << c.name;
+        EXPECT_EQ(st.settings.record_raw, e.record) << "case=" << c.name;
+        EXPECT_EQ(st.settings.scan_time_s, e.scan_time) << "case=" << c.name;
+        EXPECT_DOUBLE_EQ(st.settings.seconds_per_window, e.seconds_per_window) << "case=" << c.name;
+        EXPECT_EQ(st.settings.delay_windows, e.delay) << "case=" << c.name;
+        EXPECT_EQ(st.settings.language, e.language) << "case=" << c.name;
+        EXPECT_EQ(st.settings.csa_mode, e.csa) << "case=" << c.name;
+        EXPECT_EQ(st.timing.scan_time_known, e.scan_time_known) << "case=" << c.name;
     }
 }
 
@@ -187,23 +187,23 @@ TEST_F(SettingsFileTest, AMissingFileStopsTheStation) {
 
 TEST_F(SettingsFileTest, ASavedFileReadsBackAtTheNextProgramStart) {
     calibrated_station();
-    st.csa_mode = true;
-    st.sampling_adjustment = 5859.4;
+    st.settings.csa_mode = true;
+    st.settings.sampling_adjustment = 5859.4;
     station::save_settings(st);
     station::StationState again;
     again.platform = &platform;
-    again.language = "}";
+    again.settings.language = "}";
     station::load_settings(again);
-    EXPECT_EQ(again.com_port_name, "COM2");
-    EXPECT_DOUBLE_EQ(again.sampling_adjustment, 5859);
-    EXPECT_EQ(again.high_threshold, 40);
-    EXPECT_EQ(again.low_threshold, 35);
-    EXPECT_TRUE(again.record_raw);
-    EXPECT_EQ(again.scan_time, 15);
-    EXPECT_DOUBLE_EQ(again.seconds_per_window, 0.05859375);
-    EXPECT_EQ(again.delay, 10);
-    EXPECT_EQ(again.language, "FR");
-    EXPECT_TRUE(again.csa_mode);
+    EXPECT_EQ(again.settings.com_port_name, "COM2");
+    EXPECT_DOUBLE_EQ(again.settings.sampling_adjustment, 5859);
+    EXPECT_EQ(again.settings.high_threshold, 40);
+    EXPECT_EQ(again.settings.low_threshold, 35);
+    EXPECT_TRUE(again.settings.record_raw);
+    EXPECT_EQ(again.settings.scan_time_s, 15);
+    EXPECT_DOUBLE_EQ(again.settings.seconds_per_window, 0.05859375);
+    EXPECT_EQ(again.settings.delay_windows, 10);
+    EXPECT_EQ(again.settings.language, "FR");
+    EXPECT_TRUE(again.settings.csa_mode);
 }
 
 } // namespace

@@ -1,7 +1,5 @@
 #include "station/records/date_names.h"
 
-#include "tests/station/records/records_fixture.h"
-
 #include <gtest/gtest.h>
 
 namespace station {
@@ -84,61 +82,9 @@ TEST(DateNames, FrenchCaptionsInCodePage437) {
     }
 }
 
-TEST(DateNames, CaptionIsCentredOnTheMiddleOfTheScreen) {
-    struct Case {
-        std::size_t length;
-        int x;
-    };
-    const Case cases[] = {{21, 232}, {22, 232}, {24, 224}, {0, 320}, {1, 312}};
-    for (const Case& c : cases) {
-        EXPECT_EQ(caption_left_x(c.length), c.x) << "case=" << c.length;
-    }
-}
-
-using DateNamesScreen = records_test::RecordsFixture;
-
-TEST_F(DateNamesScreen, ComputeSetsTheNamesAndDrawsTheCaptionInTheClearedBand) {
-    struct Case {
-        const char* clock;
-        const char* language;
-        const char* caption;
-        int left_x;
-    };
-    const Case cases[] = {
-        {"2003-01-05T12:00:00", "FR", "Dimanche 05 Janvier 2003", 224},
-        {"2003-01-05T12:00:00", "GB", "Sunday january 05 2003", 232},
-    };
-    for (const Case& c : cases) {
-        set_clock(c.clock);
-        st.language = c.language;
-        st.tables_for_last_month = true;
-        // Leftovers of an older caption must go.
-        host::set_color(platform.screen, 4);
-        host::line(platform.screen, 40, 372, 600, 372);
-        compute_date_names(st);
-        EXPECT_EQ(st.date_caption, c.caption) << "case=" << c.language;
-        EXPECT_EQ(st.day_stamp, "05012003") << "case=" << c.language;
-        EXPECT_EQ(st.sta_file_name, "05012003.sta") << "case=" << c.language;
-        EXPECT_EQ(st.dat_file_name, "05012003.dat") << "case=" << c.language;
-        EXPECT_EQ(st.short_day_stamp, "050103") << "case=" << c.language;
-        EXPECT_EQ(st.rmob_file_name, "RMOB0103.txt") << "case=" << c.language;
-        EXPECT_EQ(st.names_month, 1) << "case=" << c.language;
-        EXPECT_EQ(st.names_year, 2003) << "case=" << c.language;
-        EXPECT_FALSE(st.tables_for_last_month) << "case=" << c.language;
-
-        const host::Screen& screen = platform.screen;
-        const int right_x = c.left_x + 8 * static_cast<int>(st.date_caption.size()) - 1;
-        EXPECT_EQ(records_test::count_pixels(screen, 35, 370, 608, 385, 4), 0) << c.language;
-        EXPECT_GT(records_test::count_pixels(screen, c.left_x, 375, c.left_x + 7, 382, 0), 0)
-            << "case=" << c.language;
-        EXPECT_GT(records_test::count_pixels(screen, right_x - 7, 375, right_x, 382, 0), 0)
-            << "case=" << c.language;
-        const int band = (608 - 35 + 1) * (385 - 370 + 1);
-        EXPECT_EQ(records_test::count_pixels(screen, 35, 370, 608, 385, 7) +
-                      records_test::count_pixels(screen, c.left_x, 375, right_x, 382, 0),
-                  band)
-            << "case=" << c.language;
-    }
+TEST(DateNames, RawAndNdxNamesCarryTheHour) {
+    EXPECT_EQ(raw_file_name_for("310127", 5), "31012705.RAW");
+    EXPECT_EQ(ndx_file_name_for("310127", 23), "31012723.NDX");
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "station/records/observer_profile.h"
 #include "station/records/report_block.h"
-#include "tests/station/records/records_fixture.h"
+#include "tests/station/station_test.h"
 
 #include <gtest/gtest.h>
 
@@ -131,9 +131,9 @@ TEST(MonthlyTables, SumCellRounding) {
     }
 }
 
-using records_test::dos_lines;
+using station_test::dos_lines;
 
-struct TableFiles : records_test::RecordsFixture {
+struct TableFiles : station_test::RecordsTest {
     TableFiles() {
         set_clock("2003-02-10T08:00:00");
         st.observer.first_name = "Jean";
@@ -193,54 +193,56 @@ TEST_F(TableFiles, FebruaryTablesFromDayCountsAndMinuteLogs) {
     for (int hour = 0; hour < 24; ++hour) {
         counts += std::to_string(hour) + (hour == 0 ? ";7" : hour == 5 ? ";1234" : ";?") + "\r\n";
     }
-    write("datas/sta/01022003.sta", counts);
-    write("datas/sta/28022003.sta", dos_lines({"0;12345", "1;42"}));
+    write_station_file("datas/sta/01022003.sta", counts);
+    write_station_file("datas/sta/28022003.sta", dos_lines({"0;12345", "1;42"}));
     // The 29th of a non-leap February is never observed, but its file would be read.
-    write("datas/dat/01022003.dat",
-          dos_lines({"*;*;*;*;*", "00:01;  0.40s;7;1;127", "00:02;  0.30s;5;1;129",
-                     "00:03; 75.00s;1280;1;131", "*;*;*;*;*", "13:10; 12.00s;205;3;0"}));
-    write("datas/dat/02022003.dat", "");
+    write_station_file(
+        "datas/dat/01022003.dat",
+        dos_lines({"*;*;*;*;*", "00:01;  0.40s;7;1;127", "00:02;  0.30s;5;1;129",
+                   "00:03; 75.00s;1280;1;131", "*;*;*;*;*", "13:10; 12.00s;205;3;0"}));
+    write_station_file("datas/dat/02022003.dat", "");
 
     write_rmob_table(st);
     write_flux_table(st);
     write_rlen_table(st);
 
-    EXPECT_EQ(st.rmob_file_name, "RMOB0203.txt");
-    EXPECT_EQ(read("datas/rmob/RMOB0203.txt"),
+    EXPECT_EQ(st.dates.rmob_file_name, "RMOB0203.txt");
+    EXPECT_EQ(read_station_file("datas/rmob/RMOB0203.txt"),
               table(2, {{1, cells({{0, " 7  |"}, {5, "1234|"}}, "??? |")}, {28, "12345| 42 |"}}));
     EXPECT_EQ(
-        read("datas/rmob/FLUX0203.txt"),
+        read_station_file("datas/rmob/FLUX0203.txt"),
         table(2, {{1, cells({{0, "387 |"}, {13, " 0  |"}}, " 0  |")}, {2, cells({}, " 0  |")}}));
     EXPECT_EQ(
-        read("datas/rmob/RLEN0203.txt"),
+        read_station_file("datas/rmob/RLEN0203.txt"),
         table(2, {{1, cells({{0, " 1  |"}, {13, " 12 |"}}, " 0  |")}, {2, cells({}, " 0  |")}}));
 }
 
 TEST_F(TableFiles, WritingTwiceGivesTheSameFiles) {
-    write("datas/sta/03022003.sta", dos_lines({"0;3", "1;?"}));
-    write("datas/dat/03022003.dat", dos_lines({"00:01;  1.25s;21;1;127"}));
+    write_station_file("datas/sta/03022003.sta", dos_lines({"0;3", "1;?"}));
+    write_station_file("datas/dat/03022003.dat", dos_lines({"00:01;  1.25s;21;1;127"}));
     write_rmob_table(st);
     write_rlen_table(st);
     write_flux_table(st);
-    const std::string first[] = {read("datas/rmob/RMOB0203.txt"), read("datas/rmob/RLEN0203.txt"),
-                                 read("datas/rmob/FLUX0203.txt")};
+    const std::string first[] = {read_station_file("datas/rmob/RMOB0203.txt"),
+                                 read_station_file("datas/rmob/RLEN0203.txt"),
+                                 read_station_file("datas/rmob/FLUX0203.txt")};
     write_rmob_table(st);
     write_rlen_table(st);
     write_flux_table(st);
-    EXPECT_EQ(read("datas/rmob/RMOB0203.txt"), first[0]);
-    EXPECT_EQ(read("datas/rmob/RLEN0203.txt"), first[1]);
-    EXPECT_EQ(read("datas/rmob/FLUX0203.txt"), first[2]);
+    EXPECT_EQ(read_station_file("datas/rmob/RMOB0203.txt"), first[0]);
+    EXPECT_EQ(read_station_file("datas/rmob/RLEN0203.txt"), first[1]);
+    EXPECT_EQ(read_station_file("datas/rmob/FLUX0203.txt"), first[2]);
     EXPECT_NE(first[0].find(" 03| 3  |??? |\r\n"), std::string::npos);
 }
 
 TEST_F(TableFiles, TheEndedMonthUsesTheLastNaming) {
-    write("datas/sta/31012003.sta", dos_lines({"23;9"}));
-    st.tables_for_last_month = true;
-    st.names_month = 1;
-    st.names_year = 2003;
+    write_station_file("datas/sta/31012003.sta", dos_lines({"23;9"}));
+    st.dates.tables_for_last_month = true;
+    st.dates.month = 1;
+    st.dates.year = 2003;
     write_rmob_table(st);
-    EXPECT_EQ(st.rmob_file_name, "RMOB0103.txt");
-    EXPECT_EQ(read("datas/rmob/RMOB0103.txt"), table(1, {{31, " 9  |"}}));
+    EXPECT_EQ(st.dates.rmob_file_name, "RMOB0103.txt");
+    EXPECT_EQ(read_station_file("datas/rmob/RMOB0103.txt"), table(1, {{31, " 9  |"}}));
 }
 
 TEST_F(TableFiles, MissingProfileOrFolderStopsTheStation) {

@@ -1,5 +1,5 @@
-#include "station/acquisition/minute_log.h"
-#include "station/acquisition/raw_recording.h"
+#include "station/records/minute_log.h"
+#include "station/records/raw_recording.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The built station observing across midnight on the simulated box, driven by a script, and
 // every file it leaves checked against its format and against the other files.
 #include "tests/host/temp_folder.h"
-#include "tests/station/core/station_fixture.h"
+#include "tests/station/station_test.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
-#include "station/core/main_loop.h"
+#include "station/run/main_loop.h"
 
-#include "station/core/startup.h"
-#include "station_fixture.h"
+#include "station/core/keys.h"
+#include "station/run/startup.h"
+#include "tests/station/station_test.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +16,15 @@ using station::StationOutcome;
 
 constexpr const char* settings = "c:\\noctilv8\\nv8.CFG";
 
-class MainLoopTest : public StationFixture {
+class MainLoopTest : public StationTest {
   protected:
     // A calibrated station at noon whose box holds the level at 127.
-    void observe(std::vector<int> edges = {127}) {
+    void observe_at_noon(std::vector<int> edges = {127}) {
         fresh_station();
         prepare_files(calibrated_settings);
-        start_clock("2027-01-31T12:00:00");
+        set_clock("2027-01-31T12:00:00");
         wire_com1(std::move(edges));
-        begin_observing();
+        observe();
     }
 };
 
@@ -36,23 +37,23 @@ TEST_F(MainLoopTest, KeysAndClicksRunTheirCommandAtTheNextPass) {
         int before;
         int after;
     };
-    const auto high = [](const station::StationState& s) { return s.high_threshold; };
-    const auto low = [](const station::StationState& s) { return s.low_threshold; };
-    const auto delay = [](const station::StationState& s) { return s.delay; };
-    const auto raw = [](const station::StationState& s) { return s.record_raw ? 1 : 0; };
-    const auto hints = [](const station::StationState& s) { return s.help_shown ? 1 : 0; };
+    const auto high = [](const station::StationState& s) { return s.settings.high_threshold; };
+    const auto low = [](const station::StationState& s) { return s.settings.low_threshold; };
+    const auto delay = [](const station::StationState& s) { return s.settings.delay_windows; };
+    const auto raw = [](const station::StationState& s) { return s.settings.record_raw ? 1 : 0; };
+    const auto hints = [](const station::StationState& s) { return s.screen.help_shown ? 1 : 0; };
     const Case cases[] = {
-        {"F2", {0, 60}, 0, 0, 0, high, 40, 41},
-        {"< acts as F2", {'<'}, 0, 0, 0, high, 40, 41},
-        {"> has no effect", {'>'}, 0, 0, 0, high, 40, 40},
-        {"F3", {0, 61}, 0, 0, 0, high, 40, 39},
-        {"F9", {0, 67}, 0, 0, 0, low, 35, 36},
-        {"F10", {0, 68}, 0, 0, 0, low, 35, 34},
-        {"F5", {0, 63}, 0, 0, 0, delay, 10, 11},
-        {"? acts as F5", {'?'}, 0, 0, 0, delay, 10, 11},
-        {"F8", {0, 66}, 0, 0, 0, delay, 10, 9},
-        {"Alt+W", {0, 17}, 0, 0, 0, raw, 0, 1},
-        {"F1", {0, 59}, 0, 0, 0, hints, 0, 1},
+        {"F2", key("F2"), 0, 0, 0, high, 40, 41},
+        {"< acts as F2", key("<"), 0, 0, 0, high, 40, 41},
+        {"> has no effect", key(">"), 0, 0, 0, high, 40, 40},
+        {"F3", key("F3"), 0, 0, 0, high, 40, 39},
+        {"F9", key("F9"), 0, 0, 0, low, 35, 36},
+        {"F10", key("F10"), 0, 0, 0, low, 35, 34},
+        {"F5", key("F5"), 0, 0, 0, delay, 10, 11},
+        {"? acts as F5", key("?"), 0, 0, 0, delay, 10, 11},
+        {"F8", key("F8"), 0, 0, 0, delay, 10, 9},
+        {"Alt+W", key("Alt+W"), 0, 0, 0, raw, 0, 1},
+        {"F1", key("F1"), 0, 0, 0, hints, 0, 1},
         {"click inside the High up arrow", {}, 376, 121, 1, high, 40, 41},
         {"click on the arrow's edge column", {}, 375, 121, 1, high, 40, 40},
         {"click with two buttons", {}, 376, 121, 3, high, 40, 40},
@@ -61,10 +62,8 @@ TEST_F(MainLoopTest, KeysAndClicksRunTheirCommandAtTheNextPass) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        observe();
-        for (std::uint8_t key : c.keys) {
-            push_key_bytes({key});
-        }
+        observe_at_noon();
+        push_key_bytes(c.keys);
         set_pointer(c.x, c.y, c.buttons);
         // Keys read in the first pass act in the second; a click acts in the pass it is seen.
         if (c.keys.empty()) {
@@ -78,7 +77,7 @@ TEST_F(MainLoopTest, KeysAndClicksRunTheirCommandAtTheNextPass) {
             EXPECT_EQ(c.value(st), c.after) << "case=" << c.name;
         }
         if (c.before != c.after) {
-            EXPECT_EQ(st.last_key, 32) << "case=" << c.name;
+            EXPECT_EQ(st.input.last_key, station::no_key) << "case=" << c.name;
         }
     }
 }
@@ -92,22 +91,20 @@ TEST_F(MainLoopTest, CommandsThatEndTheLoop) {
         int passes; // the pass that ends the loop
     };
     const Case cases[] = {
-        {"Esc", {27}, 0, 0, 0, StationOutcome::quit, 1},
-        {"- quits like Alt+X", {'-'}, 0, 0, 0, StationOutcome::quit, 1},
-        {"Alt+Q", {0, 16}, 0, 0, 0, StationOutcome::quit, 1},
+        {"Esc", key("Esc"), 0, 0, 0, StationOutcome::quit, 1},
+        {"- quits like Alt+X", key("-"), 0, 0, 0, StationOutcome::quit, 1},
+        {"Alt+Q", key("Alt+Q"), 0, 0, 0, StationOutcome::quit, 1},
         {"Quit button", {}, 195, 30, 1, StationOutcome::quit, 1},
-        {"Alt+R", {0, 19}, 0, 0, 0, StationOutcome::reset, 2},
+        {"Alt+R", key("Alt+R"), 0, 0, 0, StationOutcome::reset, 2},
         {"Reset button", {}, 515, 30, 1, StationOutcome::reset, 1},
-        {"Alt+A", {0, 30}, 0, 0, 0, StationOutcome::restart, 2},
-        {"Alt+C", {0, 46}, 0, 0, 0, StationOutcome::restart, 2},
+        {"Alt+A", key("Alt+A"), 0, 0, 0, StationOutcome::restart, 2},
+        {"Alt+C", key("Alt+C"), 0, 0, 0, StationOutcome::restart, 2},
         {"Com button", {}, 430, 30, 1, StationOutcome::restart, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        observe();
-        for (std::uint8_t key : c.keys) {
-            push_key_bytes({key});
-        }
+        observe_at_noon();
+        push_key_bytes(c.keys);
         set_pointer(c.x, c.y, c.buttons);
         if (c.passes > 1) {
             ASSERT_FALSE(run_passes(c.passes - 1).has_value());
@@ -119,37 +116,37 @@ TEST_F(MainLoopTest, CommandsThatEndTheLoop) {
 }
 
 TEST_F(MainLoopTest, QuitButtonLeavesTheLastKeySoTheTablesAreWritten) {
-    observe();
-    st.last_key = 62;
+    observe_at_noon();
+    st.input.last_key = host::key_code("F4"); // a key no command takes
     set_pointer(195, 30, 1);
     EXPECT_EQ(run_passes(1), StationOutcome::quit);
-    EXPECT_EQ(st.last_key, 62);
-    EXPECT_EQ(st.pointer.buttons, 0);
+    EXPECT_EQ(st.input.last_key, host::key_code("F4"));
+    EXPECT_EQ(st.input.pointer.buttons, 0);
 }
 
 TEST_F(MainLoopTest, CsaToggleStoresAnUnmeasuredScanTimeAndRestarts) {
-    observe();
-    push_key_bytes({0, 30});
+    observe_at_noon();
+    press({"Alt+A"});
     ASSERT_EQ(run_passes(2), StationOutcome::restart);
-    EXPECT_TRUE(st.csa_mode);
+    EXPECT_TRUE(st.settings.csa_mode);
     EXPECT_EQ(
         read_file(settings),
         "COM1\r\n  5859\r\n40\r\n35\r\nNO FILE\r\n0\r\n 0.0000000000E+00\r\n0\r\nGB\r\nCSA\r\n");
     // The restart reads the settings again but keeps the mode it holds.
     ASSERT_FALSE(station::begin_observing(st).has_value());
-    EXPECT_TRUE(st.csa_mode);
-    EXPECT_FALSE(st.scan_time_known);
+    EXPECT_TRUE(st.settings.csa_mode);
+    EXPECT_FALSE(st.timing.scan_time_known);
 }
 
 TEST_F(MainLoopTest, ComCommandLeavesTheOneBlankFile) {
-    observe();
-    push_key_bytes({0, 46});
+    observe_at_noon();
+    press({"Alt+C"});
     ASSERT_EQ(run_passes(2), StationOutcome::restart);
     EXPECT_EQ(read_file(settings), " \r\n");
 }
 
 TEST_F(MainLoopTest, ResetBacksUpTheDaysCounts) {
-    observe();
+    observe_at_noon();
     set_pointer(515, 30, 1);
     ASSERT_EQ(run_passes(1), StationOutcome::reset);
     EXPECT_TRUE(file_exists("c:\\noctilv8\\datas\\sta\\31012027.$$$"));
@@ -158,31 +155,31 @@ TEST_F(MainLoopTest, ResetBacksUpTheDaysCounts) {
     EXPECT_EQ(counts[12], "12;0");
     station::reset_restart(st);
     EXPECT_EQ(read_file(settings), "*\r\n");
-    EXPECT_EQ(st.language, "}");
+    EXPECT_EQ(st.settings.language, "}");
 }
 
 TEST_F(MainLoopTest, AboutBoxOpensAndClosesOnTheQuestionMarkButton) {
-    observe();
+    observe_at_noon();
     set_pointer(580, 30, 1);
     ASSERT_FALSE(run_passes(1).has_value());
-    EXPECT_TRUE(st.about_shown);
-    EXPECT_EQ(st.pointer.buttons, 0);
+    EXPECT_TRUE(st.screen.about_shown);
+    EXPECT_EQ(st.input.pointer.buttons, 0);
     set_pointer(580, 30, 1);
     ASSERT_FALSE(run_passes(1).has_value());
-    EXPECT_FALSE(st.about_shown);
+    EXPECT_FALSE(st.screen.about_shown);
 }
 
 TEST_F(MainLoopTest, F1TwiceShowsAndHidesTheHintsAndOtherCommandsStillWork) {
-    observe();
-    push_key_bytes({0, 59});
+    observe_at_noon();
+    press({"F1"});
     run_passes(2);
-    EXPECT_TRUE(st.help_shown);
-    push_key_bytes({0, 60});
+    EXPECT_TRUE(st.screen.help_shown);
+    press({"F2"});
     run_passes(2);
-    EXPECT_EQ(st.high_threshold, 41);
-    push_key_bytes({0, 59});
+    EXPECT_EQ(st.settings.high_threshold, 41);
+    press({"F1"});
     run_passes(2);
-    EXPECT_FALSE(st.help_shown);
+    EXPECT_FALSE(st.screen.help_shown);
 }
 
 TEST_F(MainLoopTest, PauseEndsOnAKeyAndTheKeyActsAtTheNextPass) {
@@ -193,35 +190,36 @@ TEST_F(MainLoopTest, PauseEndsOnAKeyAndTheKeyActsAtTheNextPass) {
         int high_after;                 // the High threshold after the next pass
     };
     const Case cases[] = {
-        {"F2: the pause drops the 0 and step 11 reads the scan code", {0, 60}, 60, 41},
-        {"an ordinary key resumes without pausing again", {' '}, 32, 40},
+        {"F2: the pause drops the 0 and step 11 reads the scan code", key("F2"), station::key_f2,
+         41},
+        {"an ordinary key resumes without pausing again", key(" "), station::no_key, 40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fresh_station();
         prepare_files(calibrated_settings);
-        start_clock("2027-01-31T12:00:00");
+        set_clock("2027-01-31T12:00:00");
         FakeLines* box = wire_com1({127});
-        begin_observing();
-        st.last_key = 20;
+        observe();
+        st.input.last_key = station::key_alt_t;
         host::push_key_bytes(platform.keys, c.keys);
         const long windows = box->windows_;
         ASSERT_FALSE(run_passes(1).has_value());
         EXPECT_EQ(box->windows_, windows + 1) << "a window was taken during the pause";
         // A pause still pending would wait for a key in the next pass.
-        ASSERT_EQ(st.last_key, c.key_after) << "case=" << c.name;
-        EXPECT_EQ(st.high_threshold, 40) << "case=" << c.name;
+        ASSERT_EQ(st.input.last_key, c.key_after) << "case=" << c.name;
+        EXPECT_EQ(st.settings.high_threshold, 40) << "case=" << c.name;
         ASSERT_FALSE(run_passes(1).has_value());
-        EXPECT_EQ(st.high_threshold, c.high_after) << "case=" << c.name;
+        EXPECT_EQ(st.settings.high_threshold, c.high_after) << "case=" << c.name;
     }
 }
 
 TEST_F(MainLoopTest, ClosingTheWindowQuitsAsTheQuitButtonDoes) {
-    observe();
-    st.last_key = 62;
+    observe_at_noon();
+    st.input.last_key = host::key_code("F4"); // a key no command takes
     platform.display.close_requested = true;
     EXPECT_EQ(run_passes(1), StationOutcome::quit);
-    EXPECT_EQ(st.last_key, 62);
+    EXPECT_EQ(st.input.last_key, host::key_code("F4"));
 }
 
 } // namespace

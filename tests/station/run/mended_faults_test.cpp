@@ -1,8 +1,8 @@
 // What the station keeps when acquisition stops: the minute in progress and the hour's count.
-#include "station/core/main_loop.h"
+#include "station/run/main_loop.h"
 
-#include "station/core/startup.h"
-#include "station_fixture.h"
+#include "station/run/startup.h"
+#include "tests/station/station_test.h"
 
 #include <gtest/gtest.h>
 
@@ -17,19 +17,19 @@ using station::StationOutcome;
 constexpr const char* day_counts = "c:\\noctilv8\\datas\\sta\\31012027.sta";
 constexpr const char* minute_log = "c:\\noctilv8\\datas\\dat\\31012027.dat";
 
-class MendedFaultsTest : public StationFixture {
+class MendedFaultsTest : public StationTest {
   protected:
     // 600 windows at noon (35 s) in which every 50th window dips to 20: twelve echoes of one
     // window each, the last still held when the loop ends.
     void observe_twelve_echoes() {
         prepare_files(calibrated_settings);
-        start_clock("2027-01-31T12:00:00");
+        set_clock("2027-01-31T12:00:00");
         std::vector<int> edges(50, 127);
         edges[49] = 20;
         wire_com1(edges);
-        begin_observing(); // the pre-measurement takes five windows of 127
+        observe(); // the pre-measurement takes five windows of 127
         ASSERT_FALSE(run_passes(600).has_value());
-        ASSERT_EQ(st.hour_echo_count, 12);
+        ASSERT_EQ(st.tallies.hour.echo_count, 12);
     }
 
     void expect_closing_minute_line() {
@@ -47,13 +47,14 @@ class MendedFaultsTest : public StationFixture {
 
 TEST_F(MendedFaultsTest, ARestartKeepsTheMinuteInProgressAndTheHoursCount) {
     observe_twelve_echoes();
-    push_key_bytes({0, 30});
+    press({"Alt+A"});
     ASSERT_EQ(run_passes(2), StationOutcome::restart);
     expect_closing_minute_line();
     EXPECT_EQ(lines_of(day_counts).at(12), "12;12");
 
     ASSERT_FALSE(station::begin_observing(st).has_value());
-    EXPECT_EQ(st.hour_echo_count, 12) << "the restarted station counts on from the true count";
+    EXPECT_EQ(st.tallies.hour.echo_count, 12)
+        << "the restarted station counts on from the true count";
     const std::vector<std::string> lines = lines_of(minute_log);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[2], "*;*;*;*;*");
@@ -61,7 +62,7 @@ TEST_F(MendedFaultsTest, ARestartKeepsTheMinuteInProgressAndTheHoursCount) {
 
 TEST_F(MendedFaultsTest, QuittingWritesTheMinuteInProgress) {
     observe_twelve_echoes();
-    push_key_bytes({27});
+    press({"Esc"});
     ASSERT_EQ(run_passes(1), StationOutcome::quit);
     expect_closing_minute_line();
     EXPECT_EQ(lines_of(minute_log).size(), 2u);
@@ -77,15 +78,15 @@ TEST_F(MendedFaultsTest, TheComCommandStoresTheHoursCount) {
 
 TEST_F(MendedFaultsTest, QuittingAfterMonthEndBeforeTheSweepEndClosesTheMonth) {
     prepare_files(calibrated_settings);
-    start_clock("2027-01-31T23:59:50");
+    set_clock("2027-01-31T23:59:50");
     std::vector<int> edges(50, 127);
     edges[49] = 20;
     wire_com1(edges);
-    begin_observing();
+    observe();
     // 200 windows: past midnight, before the first sweep of 255 windows has ended.
     ASSERT_FALSE(run_passes(200).has_value());
-    ASSERT_EQ(st.current_hour, 23);
-    push_key_bytes({27});
+    ASSERT_EQ(st.tallies.hour.current_hour, 23);
+    press({"Esc"});
     ASSERT_EQ(run_passes(1), StationOutcome::quit);
     station::shutdown_station(st);
     EXPECT_EQ(lines_of(day_counts).at(23), "23;4");

@@ -1,7 +1,9 @@
-#include "station/core/startup.h"
+#include "station/run/startup.h"
 
-#include "station/core/main_loop.h"
-#include "station_fixture.h"
+#include "host/colors.h"
+
+#include "station/run/main_loop.h"
+#include "tests/station/station_test.h"
 
 #include <gtest/gtest.h>
 
@@ -28,20 +30,20 @@ std::string fresh_day_counts() {
     return text;
 }
 
-class StartupTest : public StationFixture {};
+class StartupTest : public StationTest {};
 
 TEST_F(StartupTest, ANewDayCreatesItsFilesBeforeTheRestartMarker) {
     prepare_files(calibrated_settings);
-    start_clock("2027-01-31T12:00:00");
+    set_clock("2027-01-31T12:00:00");
     wire_com1({127});
-    begin_observing();
+    observe();
     EXPECT_EQ(read_file("c:\\noctilv8\\sauve"), "31012027\r\n");
     EXPECT_EQ(read_file(day_counts), fresh_day_counts());
     EXPECT_EQ(read_file(minute_log), "*;*;*;*;*\r\n");
-    EXPECT_EQ(st.hour_echo_count, 0);
-    EXPECT_EQ(st.current_hour, 12);
-    EXPECT_TRUE(st.scan_time_known);
-    EXPECT_EQ(st.baseline, 127) << "the pre-measured baseline";
+    EXPECT_EQ(st.tallies.hour.echo_count, 0);
+    EXPECT_EQ(st.tallies.hour.current_hour, 12);
+    EXPECT_TRUE(st.timing.scan_time_known);
+    EXPECT_EQ(st.detector.baseline, 127) << "the pre-measured baseline";
 }
 
 TEST_F(StartupTest, TheSameDayKeepsItsFilesAndTheHoursCount) {
@@ -52,12 +54,12 @@ TEST_F(StartupTest, TheSameDayKeepsItsFilesAndTheHoursCount) {
     write_file(day_counts, counts);
     const std::string earlier = "*;*;*;*;*\r\n11:59;  0.12s;2;1;127\r\n";
     write_file(minute_log, earlier);
-    start_clock("2027-01-31T12:20:00");
+    set_clock("2027-01-31T12:20:00");
     wire_com1({127});
-    begin_observing();
+    observe();
     EXPECT_EQ(read_file(day_counts), counts);
     EXPECT_EQ(read_file(minute_log), earlier + "*;*;*;*;*\r\n");
-    EXPECT_EQ(st.hour_echo_count, 37);
+    EXPECT_EQ(st.tallies.hour.echo_count, 37);
 }
 
 TEST_F(StartupTest, TheAcquisitionInitialisationRepaintsThePanelInHourZero) {
@@ -69,9 +71,9 @@ TEST_F(StartupTest, TheAcquisitionInitialisationRepaintsThePanelInHourZero) {
     for (const Case& c : cases) {
         fresh_station();
         prepare_files(calibrated_settings);
-        start_clock(c.clock);
+        set_clock(c.clock);
         station::open_station_screen(st);
-        st.language = "GB";
+        st.settings.language = "GB";
         station::init_acquisition(st);
         EXPECT_EQ(host::get_pixel(platform.screen, 100, 200), c.graph_pixel) << "case=" << c.clock;
     }
@@ -87,10 +89,10 @@ TEST_F(StartupTest, EscDuringTheFirstTimedSweepWritesNoTablesTheQuitButtonDoes) 
     for (const Case& c : cases) {
         fresh_station();
         prepare_files(untimed_settings);
-        start_clock("2027-01-31T12:00:00");
+        set_clock("2027-01-31T12:00:00");
         wire_com1({127});
         if (c.esc) {
-            push_key_bytes({27});
+            press({"Esc"});
         } else {
             set_pointer(195, 30, 1);
         }
@@ -107,9 +109,9 @@ TEST_F(StartupTest, QuittingOnThePortScreenSkipsPowerOffAndTablesAndKeepsTheHour
     std::string counts = fresh_day_counts();
     counts.replace(counts.find("12;?"), 4, "12;37");
     write_file(day_counts, counts);
-    start_clock("2027-01-31T12:00:00");
+    set_clock("2027-01-31T12:00:00");
     FakeLines* box = wire_com1({127});
-    push_key_bytes({27});
+    press({"Esc"});
     EXPECT_EQ(station::run_station(st), 0);
     EXPECT_TRUE(box->control_writes_.empty());
     EXPECT_FALSE(file_exists(rmob_table));
@@ -118,7 +120,7 @@ TEST_F(StartupTest, QuittingOnThePortScreenSkipsPowerOffAndTablesAndKeepsTheHour
 
 TEST_F(StartupTest, ClosingTheWindowOnAFirstUseScreenEndsTheStation) {
     install(); // nv8.CFG "*" and no observer: the language screen comes first
-    start_clock("2027-01-31T12:00:00");
+    set_clock("2027-01-31T12:00:00");
     platform.display.close_requested = true;
     EXPECT_EQ(station::run_station(st), 0);
     EXPECT_FALSE(file_exists(rmob_table));
@@ -143,7 +145,7 @@ TEST_F(StartupTest, FileFailuresEndWithTheRunTimeErrorReport) {
         if (c.remove != nullptr) {
             std::filesystem::remove_all(host_path(c.remove));
         }
-        start_clock("2027-01-31T12:00:00");
+        set_clock("2027-01-31T12:00:00");
         wire_com1({127});
         testing::internal::CaptureStderr();
         const int status = station::run_station(st);
@@ -162,13 +164,13 @@ TEST_F(StartupTest, ACalibrationIntoTheNextHourLeavesThatHourToTheFirstSweepEnd)
     write_file(day_counts, counts);
     write_file(minute_log, "");
     platform.options.simulate = "seed=5";
-    start_clock("2027-01-31T10:59:58");
-    begin_observing();
+    set_clock("2027-01-31T10:59:58");
+    observe();
     ASSERT_EQ(host::get_time(platform).hour, 11) << "calibration ended within hour 10";
-    EXPECT_EQ(st.current_hour, 10) << "the hour whose count was loaded";
-    EXPECT_EQ(st.hour_echo_count, 30);
-    ASSERT_FALSE(run_passes(station::StationState::sweep_width).has_value());
-    EXPECT_EQ(st.current_hour, 11);
+    EXPECT_EQ(st.tallies.hour.current_hour, 10) << "the hour whose count was loaded";
+    EXPECT_EQ(st.tallies.hour.echo_count, 30);
+    ASSERT_FALSE(run_passes(station::LevelHistory::sweep_width).has_value());
+    EXPECT_EQ(st.tallies.hour.current_hour, 11);
     EXPECT_EQ(lines_of(day_counts).at(11), "11;0") << "hour 11 counts from 0, not from 30";
 }
 
@@ -187,7 +189,7 @@ TEST_F(StartupTest, CalibratesWhenTheStoredWindowLengthIsNoCalibratedOne) {
         prepare_files("COM1\r\n" + std::string(c.sampling) +
                       "\r\n40\r\n35\r\nNO FILE\r\n15\r\n 5.8593750000E-02\r\n10\r\nGB\r\nNO "
                       "FILE\r\n");
-        start_clock("2027-01-31T12:00:00");
+        set_clock("2027-01-31T12:00:00");
         // A box that gives 200 whatever the window: calibration can only fail.
         wire_com1({200});
         station::open_station_screen(st);
@@ -197,6 +199,46 @@ TEST_F(StartupTest, CalibratesWhenTheStoredWindowLengthIsNoCalibratedOne) {
             EXPECT_EQ(outcome, station::StationOutcome::restart) << "case=" << c.sampling;
         }
     }
+}
+
+TEST_F(StartupTest, PremeasuredBaselineIsTheRoundedMeanOfFiveWindows) {
+    struct Case {
+        std::vector<int> levels;
+        int baseline;
+    };
+    const Case cases[] = {{{120, 121, 122, 123, 124}, 122}, {{10, 10, 10, 10, 12}, 10}};
+    for (const Case& c : cases) {
+        fresh_station();
+        install();
+        build_main_screen();
+        wire_com1(c.levels);
+        st.port = station::PortChoice::com1;
+        st.settings.sampling_adjustment = 5860;
+        st.settings.high_threshold = 130;
+        st.settings.low_threshold = -4;
+        station::premeasure_baseline(st);
+        EXPECT_EQ(st.detector.baseline, c.baseline) << "case=" << c.baseline;
+        EXPECT_EQ(text_mismatch(screen(), 370, 330, host::color::blue, std::to_string(c.baseline),
+                                host::color::light_grey),
+                  "")
+            << "case=" << c.baseline << ": the Flux value";
+        EXPECT_EQ(st.levels.levels[4], c.levels[4]) << "case=" << c.baseline;
+        const std::vector<std::string> saved = lines_of("c:\\noctilv8\\nv8.CFG");
+        ASSERT_GE(saved.size(), 4u) << "case=" << c.baseline;
+        EXPECT_EQ(saved[2], "120") << "case=" << c.baseline << ": High held in range";
+        EXPECT_EQ(saved[3], "0") << "case=" << c.baseline << ": Low held in range";
+    }
+}
+
+TEST_F(StartupTest, AHandEditedDelayIsHeldAtItsTopAndStoredWithTheDelayControl) {
+    prepare_files(
+        "COM1\r\n  5859\r\n40\r\n35\r\nNO FILE\r\n15\r\n 5.8593750000E-02\r\n300\r\nGB\r\n"
+        "NO FILE\r\n");
+    set_clock("2027-01-31T12:00:00");
+    wire_com1({127});
+    observe();
+    EXPECT_EQ(st.settings.delay_windows, 255);
+    EXPECT_EQ(lines_of("c:\\noctilv8\\nv8.CFG").at(7), "255");
 }
 
 } // namespace

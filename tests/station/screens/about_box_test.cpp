@@ -3,7 +3,7 @@
 #include "host/colors.h"
 #include "host/cp437.h"
 #include "station/screens/main_frame.h"
-#include "tests/station/screens/screen_fixture.h"
+#include "tests/station/station_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 
 namespace {
 
-using screen_test::BuiltScreen;
-using screen_test::text_mismatch;
+using station_test::BuiltScreen;
+using station_test::text_mismatch;
 
 using namespace host::color;
 
@@ -47,7 +47,8 @@ TEST(AboutBox, WritesItsFixedTextsInTheLanguageGiven) {
     const Case cases[] = {{"FR", &french}, {"GB", &english}, {"}", &english}, {" ", &english}};
     for (const Case& c : cases) {
         BuiltScreen h;
-        station::show_about(h.st, c.language);
+        h.st.settings.language = c.language;
+        station::show_about(h.st);
         for (const Line& l : *c.lines) {
             EXPECT_EQ(text_mismatch(h.screen(), l.x, l.y, l.color, host::cp437(l.text), light_grey),
                       "")
@@ -75,7 +76,8 @@ TEST(AboutBox, LeavesTheRestOfTheControlPanelUntouched) {
     for (const char* language : {"FR", "GB"}) {
         BuiltScreen h;
         const auto before = h.screen().pixels;
-        station::show_about(h.st, language);
+        h.st.settings.language = language;
+        station::show_about(h.st);
         const auto& after = h.screen().pixels;
         for (int y = 0; y < host::screen_height; ++y) {
             for (int x = 0; x < host::screen_width; ++x) {

@@ -1,7 +1,7 @@
 #include "station/screens/buttons.h"
 
 #include "host/colors.h"
-#include "tests/station/screens/screen_fixture.h"
+#include "tests/station/station_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,16 +11,16 @@
 
 namespace {
 
-using screen_test::picture_pixel;
-using screen_test::text_mismatch;
-using station_test::HeadlessStation;
+using station_test::picture_pixel;
+using station_test::Station;
+using station_test::text_mismatch;
 
 using namespace host::color;
 
 TEST(ButtonImages, HaveGreyFacesOnePixelEdgesAndTheirGlyphs) {
-    HeadlessStation h;
+    Station h;
     station::create_button_images(h.st);
-    const station::ButtonImages& b = h.st.buttons;
+    const station::ButtonImages& b = h.st.screen.buttons;
     struct Case {
         const char* name;
         const host::Image* picture;
@@ -183,7 +183,7 @@ std::vector<ButtonCase> title_bar_cases() {
 
 TEST(TitleBarButtons, PutTheirPictureAndLabelsInPlace) {
     for (const ButtonCase& c : title_bar_cases()) {
-        HeadlessStation h;
+        Station h;
         station::create_button_images(h.st);
         host::clear_device(h.screen());
         c.draw(h.st);
@@ -202,9 +202,9 @@ TEST(TitleBarButtons, PutTheirPictureAndLabelsInPlace) {
 }
 
 TEST(TitleBarButtons, RedrawingEitherFormLeavesNoTraceOfTheOther) {
-    HeadlessStation once;
-    HeadlessStation twice;
-    for (HeadlessStation* h : {&once, &twice}) {
+    Station once;
+    Station twice;
+    for (Station* h : {&once, &twice}) {
         station::create_button_images(h->st);
         host::clear_device(h->screen());
     }

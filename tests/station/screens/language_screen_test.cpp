@@ -1,9 +1,11 @@
 #include "station/screens/language_screen.h"
 
+#include "station/core/keys.h"
+
 #include "host/colors.h"
 #include "host/cp437.h"
 #include "station/screens/main_frame.h"
-#include "tests/station/screens/screen_fixture.h"
+#include "tests/station/station_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +14,11 @@
 
 namespace {
 
-using screen_test::BuiltScreen;
-using screen_test::span_mismatch;
-using screen_test::text_mismatch;
+using station_test::BuiltScreen;
+using station_test::key;
+using station_test::keys;
+using station_test::span_mismatch;
+using station_test::text_mismatch;
 
 using namespace host::color;
 
@@ -89,54 +93,54 @@ TEST(LanguageScreen, EndsAsEachWayOutSays) {
         {"French flag bottom right", {}, 175, 240, 1, "FR", "COM9", 42, 0},
         {"British flag top left", {}, 400, 200, 1, "GB", "COM9", 42, 0},
         {"British flag bottom right", {}, 475, 240, 1, "GB", "COM9", 42, 0},
-        {"left of the French flag", {'g'}, 99, 220, 1, "GB", "COM9", 103, 0},
-        {"right of the French flag", {'G'}, 176, 220, 1, "GB", "COM9", 71, 0},
-        {"above the French flag", {'f'}, 120, 199, 1, "FR", "COM9", 102, 0},
-        {"below the British flag", {'F'}, 420, 241, 1, "FR", "COM9", 70, 0},
-        {"both buttons on the French flag", {'g'}, 120, 220, 3, "GB", "COM9", 103, 0},
+        {"left of the French flag", key("g"), 99, 220, 1, "GB", "COM9", 103, 0},
+        {"right of the French flag", key("G"), 176, 220, 1, "GB", "COM9", 71, 0},
+        {"above the French flag", key("f"), 120, 199, 1, "FR", "COM9", 102, 0},
+        {"below the British flag", key("F"), 420, 241, 1, "FR", "COM9", 70, 0},
+        {"both buttons on the French flag", key("g"), 120, 220, 3, "GB", "COM9", 103, 0},
         {"Quit clicked", {}, 190, 30, 1, "}", " ", 27, 0},
-        {"Esc", {27}, 0, 0, 0, "}", "COM9", 27, 0},
-        {"Alt+Q", {0, 16}, 0, 0, 0, "}", "COM9", 16, 0},
-        {"Alt+X", {0, 45}, 0, 0, 0, "}", "COM9", 45, 0},
-        {"unknown keys first", {'x', 0, 59, 'g'}, 0, 0, 0, "GB", "COM9", 103, 0},
-        {"Reset clicked only beeps", {'f'}, 510, 30, 1, "FR", "COM9", 102, 1},
-        {"Com clicked only beeps", {'f'}, 430, 30, 1, "FR", "COM9", 102, 1},
-        {"Quit's edge is no click", {'g'}, 175, 30, 1, "GB", "COM9", 103, 0},
+        {"Esc", key("Esc"), 0, 0, 0, "}", "COM9", 27, 0},
+        {"Alt+Q", key("Alt+Q"), 0, 0, 0, "}", "COM9", 16, 0},
+        {"Alt+X", key("Alt+X"), 0, 0, 0, "}", "COM9", 45, 0},
+        {"unknown keys first", keys({"x", "F1", "g"}), 0, 0, 0, "GB", "COM9", 103, 0},
+        {"Reset clicked only beeps", key("f"), 510, 30, 1, "FR", "COM9", 102, 1},
+        {"Com clicked only beeps", key("f"), 430, 30, 1, "FR", "COM9", 102, 1},
+        {"Quit's edge is no click", key("g"), 175, 30, 1, "GB", "COM9", 103, 0},
     };
     for (const Case& c : cases) {
         BuiltScreen h;
-        h.st.language = "}";
-        h.st.com_port_name = "COM9";
-        h.st.last_key = 32;
-        screen_test::push_keys(h.platform, c.keys);
-        screen_test::push_keys(h.platform, {27}); // ends the screen should the case not
-        screen_test::hold_pointer(h.platform, c.x, c.y, c.buttons);
+        h.st.settings.language = "}";
+        h.st.settings.com_port_name = "COM9";
+        h.st.input.last_key = station::no_key;
+        h.push_key_bytes(c.keys);
+        h.push_key_bytes(key("Esc")); // ends the screen should the case not
+        h.set_pointer(c.x, c.y, c.buttons);
         const long tones = h.platform.speaker.tones_started;
 
         station::choose_language(h.st);
 
-        EXPECT_EQ(h.st.language, c.language) << "case=" << c.name;
-        EXPECT_EQ(h.st.com_port_name, c.com_port_name) << "case=" << c.name;
-        EXPECT_EQ(h.st.last_key, c.last_key) << "case=" << c.name;
+        EXPECT_EQ(h.st.settings.language, c.language) << "case=" << c.name;
+        EXPECT_EQ(h.st.settings.com_port_name, c.com_port_name) << "case=" << c.name;
+        EXPECT_EQ(h.st.input.last_key, c.last_key) << "case=" << c.name;
         EXPECT_EQ(h.platform.speaker.tones_started - tones, c.beeps) << "case=" << c.name;
         EXPECT_LT(h.platform.pointer.visible_counter, 0) << "case=" << c.name;
         EXPECT_EQ(span_mismatch(h.screen(), 30, 100, 608, 356, cyan), "") << "case=" << c.name;
-        if (c.buttons == 1 && c.keys.empty() && c.last_key == 42) {
-            EXPECT_EQ(h.st.pointer.buttons, 0) << "case=" << c.name;
+        if (c.buttons == 1 && c.keys.empty() && c.last_key == station::key_awaited) {
+            EXPECT_EQ(h.st.input.pointer.buttons, 0) << "case=" << c.name;
         }
     }
 }
 
 TEST(LanguageScreen, QuitShowsTheQuitButtonPressed) {
     BuiltScreen h;
-    h.st.language = "}";
-    screen_test::hold_pointer(h.platform, 200, 39, 1);
-    screen_test::push_keys(h.platform, {'g'}); // ends the screen should the click not
+    h.st.settings.language = "}";
+    h.set_pointer(200, 39, 1);
+    h.push_key_bytes(key("g")); // ends the screen should the click not
     station::choose_language(h.st);
-    EXPECT_EQ(h.st.last_key, 27);
+    EXPECT_EQ(h.st.input.last_key, station::key_escape);
     EXPECT_EQ(h.pixel(175, 20), black) << "big_down's top-left edge";
     EXPECT_EQ(text_mismatch(h.screen(), 190, 26, white, "uit"), "");
-    EXPECT_EQ(h.st.pointer.buttons, 0);
+    EXPECT_EQ(h.st.input.pointer.buttons, 0);
 }
 
 } // namespace

@@ -1,15 +1,13 @@
-#include "station/acquisition/live_display.h"
+#include "station/screens/live_display.h"
 
 #include "host/colors.h"
 #include "host/cp437.h"
 #include "station/screens/about_box.h"
 #include "station/screens/main_frame.h"
 #include "station/screens/screen_services.h"
-#include "tests/station/screens/screen_fixture.h"
+#include "tests/station/station_fixture.h"
 
 #include <gtest/gtest.h>
-
-#include "host/clock.h"
 
 #include <cmath>
 #include <cstdio>
@@ -21,19 +19,18 @@
 
 namespace {
 
-using screen_test::picture_mismatch;
-using screen_test::span_mismatch;
-using screen_test::text_mismatch;
+using station_test::picture_mismatch;
+using station_test::span_mismatch;
+using station_test::text_mismatch;
 
 using namespace host::color;
 
-struct Built : screen_test::BuiltScreen {
+struct Built : station_test::BuiltScreen {
     explicit Built(const char* language = "GB") {
-        st.language = language;
-        st.baseline = 127;
-        st.flux_text = "127";
-        st.high_threshold = 70;
-        st.low_threshold = 70;
+        st.settings.language = language;
+        st.detector.baseline = 127;
+        st.settings.high_threshold = 70;
+        st.settings.low_threshold = 70;
     }
 };
 
@@ -59,11 +56,11 @@ TEST(ThresholdLines, FollowTheModeAndStayOnTheGraph) {
     };
     for (const Case& c : cases) {
         Built h;
-        h.st.csa_mode = c.csa;
-        h.st.baseline = c.baseline;
-        h.st.high_threshold = c.high;
-        h.st.low_threshold = c.low;
-        h.st.sweep_pos = c.sweep_pos;
+        h.st.settings.csa_mode = c.csa;
+        h.st.detector.baseline = c.baseline;
+        h.st.settings.high_threshold = c.high;
+        h.st.settings.low_threshold = c.low;
+        h.st.levels.sweep_pos = c.sweep_pos;
         station::draw_threshold_lines(h.st);
         for (const int row : {c.high_row, c.low_row}) {
             if (row < 0) {
@@ -109,8 +106,8 @@ TEST(ThresholdControls, ShowLabelsValuesAndBarsInBothLanguages) {
     };
     for (const Case& c : cases) {
         Built h(c.language);
-        h.st.high_threshold = 120;
-        h.st.low_threshold = 7;
+        h.st.settings.high_threshold = 120;
+        h.st.settings.low_threshold = 7;
         station::draw_threshold_controls(h.st);
         const host::Screen& s = h.screen();
         for (const int x : {325, 400}) {
@@ -139,7 +136,7 @@ TEST(ThresholdControls, ShowLabelsValuesAndBarsInBothLanguages) {
 
 TEST(DelayMarker, DrawsAndErasesTheBracketAtTheGraphFoot) {
     Built h;
-    h.st.delay = 10;
+    h.st.settings.delay_windows = 10;
     station::draw_delay_marker(h.st, light_red);
     EXPECT_EQ(span_mismatch(h.screen(), 30, 351, 30, 353, light_red), "");
     EXPECT_EQ(span_mismatch(h.screen(), 30, 352, 40, 352, light_red), "");
@@ -153,17 +150,17 @@ TEST(DelayMarker, DrawsAndErasesTheBracketAtTheGraphFoot) {
 
 TEST(TraceSegment, JoinsThePreviousPointToTheNewOne) {
     Built h;
-    h.st.prev_pos = 5;
-    h.st.prev_level = 50;
-    h.st.sweep_pos = 6;
-    h.st.level = 60;
-    station::draw_trace_segment(h.st, light_green);
+    h.st.screen.prev_pos = 5;
+    h.st.screen.prev_level = 50;
+    station::draw_trace_segment(h.st, 6, 60, light_green);
     EXPECT_EQ(h.pixel(35, 150), light_green);
     EXPECT_EQ(h.pixel(36, 160), light_green);
     EXPECT_EQ(h.pixel(37, 160), black);
+    EXPECT_EQ(h.st.screen.prev_pos, 6) << "the next segment starts where this one ended";
+    EXPECT_EQ(h.st.screen.prev_level, 60);
 }
 
-TEST(DelayControl, ShowsDelayAndCountAndSavesTheSettings) {
+TEST(DelayControl, ShowsDelayAndCount) {
     struct Case {
         const char* language;
         int delay;
@@ -182,8 +179,8 @@ TEST(DelayControl, ShowsDelayAndCountAndSavesTheSettings) {
     };
     for (const Case& c : cases) {
         Built h(c.language);
-        h.st.delay = c.delay;
-        h.st.seconds_per_window = c.seconds_per_window;
+        h.st.settings.delay_windows = c.delay;
+        h.st.settings.seconds_per_window = c.seconds_per_window;
         station::draw_delay_control(h.st);
         const host::Screen& s = h.screen();
         EXPECT_EQ(text_mismatch(s, 495, 125, black, host::cp437(c.delay_word), white), "")
@@ -195,8 +192,6 @@ TEST(DelayControl, ShowsDelayAndCountAndSavesTheSettings) {
         } else {
             EXPECT_EQ(span_mismatch(s, 491, 160, 539, 183, white), "") << "case=" << c.delay_text;
         }
-        EXPECT_TRUE(std::filesystem::exists(h.drive.path / "noctilv8" / "nv8.CFG"))
-            << "case=" << c.delay_text;
     }
 }
 
@@ -219,11 +214,11 @@ TEST(CountsPanel, WritesTheFourCountersOverBlankedNumbers) {
         for (const auto& [x, y] : {std::pair{520, 272}, {505, 290}, {530, 303}, {520, 318}}) {
             host::put_pixel(h.screen(), x, y, white); // old numbers
         }
-        h.st.hour_echo_count = 17;
-        h.st.hour_length_total = 100;
-        h.st.ten_minute_echo_count = 3;
-        h.st.ten_minute_length_total = 20;
-        h.st.seconds_per_window = 0.05859375;
+        h.st.tallies.hour.echo_count = 17;
+        h.st.tallies.hour.length_windows = 100;
+        h.st.tallies.ten_minutes.echo_count = 3;
+        h.st.tallies.ten_minutes.length_windows = 20;
+        h.st.settings.seconds_per_window = 0.05859375;
         station::draw_counts_panel(h.st);
         const host::Screen& s = h.screen();
         EXPECT_EQ(text_mismatch(s, 325, 270, black, host::cp437(c.line1), light_grey), "")
@@ -240,8 +235,8 @@ TEST(CountsPanel, WritesTheFourCountersOverBlankedNumbers) {
 TEST(Flux, IsRedrawnUnlessTheAboutBoxIsOpen) {
     for (const bool about : {false, true}) {
         Built h;
-        h.st.about_shown = about;
-        h.st.flux_text = "131";
+        h.st.screen.about_shown = about;
+        h.st.detector.baseline = 131;
         station::paint_block(h.st, 400, 325, 401, 326, white); // an old value's pixels
         station::show_flux(h.st);
         const host::Screen& s = h.screen();
@@ -260,8 +255,8 @@ TEST(Flux, IsRedrawnUnlessTheAboutBoxIsOpen) {
 TEST(CheckBoxes, ArePutBackWithTheirMarks) {
     for (const bool on : {false, true}) {
         Built h;
-        h.st.csa_mode = on;
-        h.st.record_raw = on;
+        h.st.settings.csa_mode = on;
+        h.st.settings.record_raw = on;
         station::draw_csa_box(h.st);
         station::draw_raw_box(h.st);
         const host::Screen& s = h.screen();
@@ -273,8 +268,8 @@ TEST(CheckBoxes, ArePutBackWithTheirMarks) {
             EXPECT_EQ(h.pixel(491, 201), black);
             EXPECT_EQ(h.pixel(492, 202), white);
         } else {
-            EXPECT_EQ(picture_mismatch(s, 490, 200, h.st.pictures.check_box), "");
-            EXPECT_EQ(picture_mismatch(s, 490, 228, h.st.pictures.raw_check_box), "");
+            EXPECT_EQ(picture_mismatch(s, 490, 200, h.st.screen.pictures.check_box), "");
+            EXPECT_EQ(picture_mismatch(s, 490, 228, h.st.screen.pictures.raw_check_box), "");
         }
     }
 }
@@ -322,10 +317,10 @@ TEST(RunningScreen, ShowsControlsStatusAndTheScanTimeState) {
     };
     for (const Case& c : cases) {
         Built h(c.language);
-        h.st.scan_time_known = c.scan_time_known;
-        h.st.scan_time = 15;
-        h.st.record_raw = c.record_raw;
-        h.st.raw_file_name = "03010112.RAW";
+        h.st.timing.scan_time_known = c.scan_time_known;
+        h.st.settings.scan_time_s = 15;
+        h.st.settings.record_raw = c.record_raw;
+        h.st.recording.raw_file_name = "03010112.RAW";
         station::draw_running_screen(h.st);
         const host::Screen& s = h.screen();
         EXPECT_EQ(text_mismatch(s, 490, 48, white, "Help KEYS:<F1>", blue), "")
@@ -355,12 +350,12 @@ TEST(RunningScreen, ShowsControlsStatusAndTheScanTimeState) {
 TEST(PanelRepaintAtHourZero, RebuildsTheControlPanelOnAClearedMainPanel) {
     for (const bool known : {false, true}) {
         Built h("FR");
-        h.st.scan_time_known = known;
-        h.st.scan_time = 15;
-        h.st.seconds_per_window = 0.05859375;
-        h.st.delay = 10;
-        h.st.hour_echo_count = 4;
-        h.st.csa_mode = true;
+        h.st.timing.scan_time_known = known;
+        h.st.settings.scan_time_s = 15;
+        h.st.settings.seconds_per_window = 0.05859375;
+        h.st.settings.delay_windows = 10;
+        h.st.tallies.hour.echo_count = 4;
+        h.st.settings.csa_mode = true;
         station::draw_running_screen(h.st);
         station::repaint_panel_at_hour_zero(h.st);
         const host::Screen& s = h.screen();
@@ -391,15 +386,15 @@ TEST(PanelRepaintAtHourZero, RebuildsTheControlPanelOnAClearedMainPanel) {
 
 TEST(PanelRedrawAfterAbout, RemovesTheBoxAndRestoresEveryControl) {
     Built h;
-    h.st.scan_time_known = true;
-    h.st.scan_time = 15;
-    h.st.seconds_per_window = 0.05859375;
-    h.st.delay = 10;
-    h.st.hour_echo_count = 4;
-    h.st.record_raw = true;
-    h.st.flux_text = "128";
-    h.st.hour_counts.fill(-1);
-    station::show_about(h.st, "GB");
+    h.st.timing.scan_time_known = true;
+    h.st.settings.scan_time_s = 15;
+    h.st.settings.seconds_per_window = 0.05859375;
+    h.st.settings.delay_windows = 10;
+    h.st.tallies.hour.echo_count = 4;
+    h.st.settings.record_raw = true;
+    h.st.detector.baseline = 128;
+    h.st.tallies.hour_counts.fill(-1);
+    station::show_about(h.st);
     station::redraw_panel_after_about(h.st);
     const host::Screen& s = h.screen();
     EXPECT_EQ(text_mismatch(s, 370, 330, blue, "128", light_grey), "");
@@ -417,145 +412,6 @@ TEST(PanelRedrawAfterAbout, RemovesTheBoxAndRestoresEveryControl) {
             const int p = h.pixel(x, y);
             ASSERT_TRUE(p != magenta && p != 6 && p != 14) << x << "," << y;
         }
-    }
-}
-
-std::vector<std::string> settings_lines(const std::filesystem::path& drive) {
-    std::ifstream file(drive / "noctilv8" / "nv8.CFG", std::ios::binary);
-    std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(file, line)) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-TEST(ThresholdStep, ChangesTheValueRedrawsAndSaves) {
-    struct Case {
-        const char* name;
-        station::Threshold which;
-        bool up;
-        bool csa;
-        int baseline;
-        int start;
-        int value;
-        long beeps;
-        int text_x;
-        int text_y;
-        int old_row; // erased line, -1: none
-        int new_row; // drawn line, -1: none
-    };
-    using station::Threshold;
-    const Case cases[] = {
-        {"High up", Threshold::high, true, false, 127, 60, 61, 0, 340, 176, 167, 166},
-        {"High down", Threshold::high, false, false, 127, 60, 59, 0, 339, 175, 167, 168},
-        {"Low up", Threshold::low, true, false, 127, 60, 61, 0, 416, 176, 287, 288},
-        {"Low down", Threshold::low, false, false, 127, 60, 59, 0, 416, 176, 287, 286},
-        {"High up at 120", Threshold::high, true, false, 127, 120, 120, 1, 340, 176, -1, 107},
-        {"Low down at 0", Threshold::low, false, false, 127, 0, 0, 1, 416, 176, -1, 227},
-        {"CSA draws no lines", Threshold::high, true, true, 127, 60, 61, 0, 340, 176, -1, -1},
-        {"Low line off the graph", Threshold::low, true, false, 250, 10, 11, 0, 416, 176, -1, -1},
-    };
-    for (const Case& c : cases) {
-        Built h;
-        h.st.csa_mode = c.csa;
-        h.st.baseline = c.baseline;
-        h.st.high_threshold = 60;
-        h.st.low_threshold = 60;
-        (c.which == Threshold::high ? h.st.high_threshold : h.st.low_threshold) = c.start;
-        station::draw_threshold_controls(h.st);
-        station::paint_block(h.st, 30, 100, 285, 356, black);
-        if (c.old_row >= 0) {
-            station::paint_block(h.st, 30, c.old_row, 285, c.old_row, magenta);
-        }
-        h.st.pointer.buttons = 1;
-        h.st.last_key = 60;
-        h.platform.pointer.visible_counter = 0;
-        const long tones = h.platform.speaker.tones_started;
-        const std::int64_t before_us = host::monotonic_us(h.platform);
-
-        station::step_threshold(h.st, c.which, c.up);
-
-        const bool high = c.which == Threshold::high;
-        EXPECT_EQ(high ? h.st.high_threshold : h.st.low_threshold, c.value) << "case=" << c.name;
-        EXPECT_EQ(h.platform.speaker.tones_started - tones, c.beeps) << "case=" << c.name;
-        EXPECT_GE(host::monotonic_us(h.platform) - before_us, 100000) << "case=" << c.name;
-        EXPECT_EQ(h.st.pointer.buttons, 0) << "case=" << c.name;
-        EXPECT_EQ(h.st.last_key, 32) << "case=" << c.name;
-        EXPECT_EQ(h.platform.pointer.visible_counter, 0) << "case=" << c.name;
-        const host::Screen& s = h.screen();
-        EXPECT_EQ(text_mismatch(s, c.text_x, c.text_y, blue, std::to_string(c.value), white), "")
-            << "case=" << c.name;
-        const int bar_x = high ? 376 : 451;
-        const int bar_top = 220 - static_cast<int>(std::lround(c.value * 0.68));
-        // Row 220 is also the down arrow's top row, which a down step puts back last.
-        EXPECT_EQ(span_mismatch(s, bar_x, bar_top, bar_x + 16, c.up ? 220 : 219, blue), "")
-            << "case=" << c.name;
-        if (bar_top > 139) {
-            EXPECT_EQ(span_mismatch(s, bar_x, 139, bar_x + 16, bar_top - 1, white), "")
-                << "case=" << c.name;
-        }
-        const int arrow_x = high ? 375 : 450;
-        const host::Image& arrow = c.up ? h.st.buttons.inc_up : h.st.buttons.dec_up;
-        EXPECT_EQ(picture_mismatch(s, arrow_x, c.up ? 120 : 220, arrow), "") << "case=" << c.name;
-        if (c.old_row >= 0) {
-            EXPECT_EQ(span_mismatch(s, 30, c.old_row, 285, c.old_row, black), "")
-                << "case=" << c.name;
-        }
-        if (c.new_row >= 0) {
-            EXPECT_EQ(span_mismatch(s, 30, c.new_row, 285, c.new_row, magenta), "")
-                << "case=" << c.name;
-        }
-        if (c.csa) {
-            EXPECT_EQ(span_mismatch(s, 30, 100, 285, 356, black), "") << "case=" << c.name;
-        }
-        // Whatever the baseline, nothing is drawn below the graph.
-        EXPECT_EQ(span_mismatch(s, 30, 359, 610, 367, blue), "") << "case=" << c.name;
-        const std::vector<std::string> saved = settings_lines(h.drive.path);
-        ASSERT_GE(saved.size(), 4u) << "case=" << c.name;
-        EXPECT_EQ(saved[high ? 2 : 3], std::to_string(c.value)) << "case=" << c.name;
-    }
-}
-
-TEST(DelayStep, MovesTheMarkerRedrawsTheControlAndSaves) {
-    struct Case {
-        bool up;
-        int start;
-        int delay;
-    };
-    const Case cases[] = {{true, 10, 11}, {false, 10, 9}, {true, 255, 255}, {false, 1, 1}};
-    for (const Case& c : cases) {
-        Built h;
-        h.st.delay = c.start;
-        h.st.seconds_per_window = 0.05859375;
-        station::draw_delay_marker(h.st, light_red);
-        h.st.last_key = 63;
-        h.platform.pointer.visible_counter = 0;
-        const std::int64_t before_us = host::monotonic_us(h.platform);
-
-        station::step_delay(h.st, c.up);
-
-        EXPECT_EQ(h.st.delay, c.delay) << "case=" << c.start << " " << c.up;
-        EXPECT_EQ(h.st.last_key, 32);
-        EXPECT_EQ(h.platform.pointer.visible_counter, 0);
-        EXPECT_GE(host::monotonic_us(h.platform) - before_us, 100000);
-        const host::Screen& s = h.screen();
-        EXPECT_EQ(span_mismatch(s, 30, 352, 30 + c.delay, 352, light_red), "");
-        EXPECT_EQ(span_mismatch(s, 30 + c.delay + 1, 351, 285, 353, black), "");
-        char text[16] = {};
-        std::snprintf(text, sizeof text, "%.2fs", c.delay * 0.05859375);
-        EXPECT_EQ(text_mismatch(s, 495, 140, blue, text), "") << "case=" << c.start;
-        if (c.up) {
-            EXPECT_EQ(picture_mismatch(s, 540, 120, h.st.buttons.inc_up), "");
-        } else {
-            EXPECT_EQ(picture_mismatch(s, 540, 136, h.st.buttons.dec_up), "");
-        }
-        const std::vector<std::string> saved = settings_lines(h.drive.path);
-        ASSERT_GE(saved.size(), 8u);
-        EXPECT_EQ(saved[7], std::to_string(c.delay));
     }
 }
 

@@ -1,7 +1,7 @@
 #include "station/screens/main_frame.h"
 
 #include "host/colors.h"
-#include "tests/station/screens/screen_fixture.h"
+#include "tests/station/station_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@
 
 namespace {
 
-using screen_test::BuiltScreen;
-using screen_test::picture_mismatch;
-using screen_test::picture_pixel;
-using screen_test::span_mismatch;
-using screen_test::text_mismatch;
-using station_test::HeadlessStation;
+using station_test::BuiltScreen;
+using station_test::picture_mismatch;
+using station_test::picture_pixel;
+using station_test::span_mismatch;
+using station_test::Station;
+using station_test::text_mismatch;
 
 using namespace host::color;
 
@@ -78,7 +78,7 @@ TEST(MainScreen, WritesTheTitleTheHoursAndTheButtons) {
             << "case=" << hour;
     }
     EXPECT_EQ(text_mismatch(h.screen(), 585, 458, blue, "(h)", light_grey), "");
-    const station::ButtonImages& b = h.st.buttons;
+    const station::ButtonImages& b = h.st.screen.buttons;
     struct Button {
         const char* name;
         int x;
@@ -108,8 +108,8 @@ TEST(MainScreen, WritesTheTitleTheHoursAndTheButtons) {
 
 TEST(MainScreen, CapturesItsPictures) {
     BuiltScreen h;
-    const station::ScreenPictures& p = h.st.pictures;
-    const station::ButtonImages& b = h.st.buttons;
+    const station::ScreenPictures& p = h.st.screen.pictures;
+    const station::ButtonImages& b = h.st.screen.buttons;
     struct Size {
         const char* name;
         const host::Image* picture;
@@ -220,7 +220,7 @@ TEST(MainScreen, ClearPanelWipesGraphAndControlPanelButNotTheOuterBorder) {
 }
 
 TEST(MainScreen, FillBackgroundTurnsAClearScreenBlue) {
-    HeadlessStation h;
+    Station h;
     host::clear_device(h.screen());
     station::fill_background(h.st);
     EXPECT_EQ(span_mismatch(h.screen(), 0, 0, 639, 479, blue), "");
@@ -229,8 +229,8 @@ TEST(MainScreen, FillBackgroundTurnsAClearScreenBlue) {
 TEST(MainScreen, PicturesPutBackRestoreWhatTheyWereTakenFrom) {
     BuiltScreen h;
     station::clear_panel(h.st);
-    host::put_image(h.screen(), 30, 100, h.st.pictures.graph_blank);
-    EXPECT_EQ(picture_mismatch(h.screen(), 30, 100, h.st.pictures.graph_blank), "");
+    host::put_image(h.screen(), 30, 100, h.st.screen.pictures.graph_blank);
+    EXPECT_EQ(picture_mismatch(h.screen(), 30, 100, h.st.screen.pictures.graph_blank), "");
     EXPECT_EQ(span_mismatch(h.screen(), 30, 100, 285, 356, black), "");
     EXPECT_EQ(span_mismatch(h.screen(), 286, 100, 608, 356, cyan), "");
 }

@@ -1,26 +1,26 @@
-#include "station/records/observer_form.h"
+#include "station/screens/observer_form.h"
 
 #include "host/cp437.h"
-#include "station/records/observer_profile.h"
-#include "tests/station/records/records_fixture.h"
+#include "station/core/observer_file.h"
+#include "tests/station/station_test.h"
 
 #include <gtest/gtest.h>
 
 namespace station {
 namespace {
 
-using records_test::count_pixels;
+using station_test::count_pixels;
 using namespace std::string_view_literals;
 
 constexpr std::string_view enter = "\r";
 constexpr std::string_view alt_s = "\0\x1f"sv;
 constexpr std::string_view alt_r = "\0\x13"sv;
 
-struct Form : records_test::RecordsFixture {
+struct Form : station_test::RecordsTest {
     ObserverForm form;
 
     Form() {
-        st.language = "GB";
+        st.settings.language = "GB";
         open_observer_form(st, form);
     }
 
@@ -82,8 +82,12 @@ TEST_F(Form, SavedProfileOfTheLongitudeLatitudeExample) {
     type(alt_s);
     EXPECT_EQ(form.step, FormStep::saved);
 
-    const std::string file = read("OBSERVER.CFG");
-    const std::string expected = records_test::dos_lines({"[FIRST NAME]",
+    // What the form leaves in the profile, as OBSERVER.CFG stores it.
+    std::string file;
+    for (const std::string& line : observer_file_lines(st.observer)) {
+        file += line + "\r\n";
+    }
+    const std::string expected = station_test::dos_lines({"[FIRST NAME]",
                                                           "Jean",
                                                           "[NAME]",
                                                           "DUPONT",
@@ -262,7 +266,7 @@ TEST_F(Form, HemisphereKeys) {
         {"W is no key in French", "FR", "W\r", "x\r", "-", "+", 230, 230},
     };
     for (const Case& c : cases) {
-        st.language = c.language;
+        st.settings.language = c.language;
         open_observer_form(st, form);
         fill_identity();
         type("0052130\r");
@@ -357,10 +361,8 @@ TEST_F(Form, AltSSavesOnlyAtTheSavePrompt) {
     EXPECT_EQ(st.observer.frequency, std::string(alt_s));
     type("x");
     EXPECT_EQ(form.step, FormStep::save_prompt);
-    EXPECT_FALSE(std::filesystem::exists(station_file("OBSERVER.CFG")));
     type(alt_s);
     EXPECT_EQ(form.step, FormStep::saved);
-    EXPECT_TRUE(std::filesystem::exists(station_file("OBSERVER.CFG")));
 }
 
 TEST_F(Form, ClickOnSaveSavesAtThePromptOnly) {
@@ -373,11 +375,10 @@ TEST_F(Form, ClickOnSaveSavesAtThePromptOnly) {
     EXPECT_EQ(form.step, FormStep::save_prompt);
     handle_form_click(st, form, on_save);
     EXPECT_EQ(form.step, FormStep::saved);
-    EXPECT_TRUE(std::filesystem::exists(station_file("OBSERVER.CFG")));
 }
 
 TEST_F(Form, FrenchTextsAreDrawnInCodePage437) {
-    st.language = "FR";
+    st.settings.language = "FR";
     open_observer_form(st, form);
     EXPECT_TRUE(shows_text(45, 110, "Ligne d'Aide"));
     EXPECT_TRUE(shows_text(40, 140, "NOM  :"));
@@ -399,13 +400,6 @@ TEST_F(Form, RunReadsTheKeyboardUntilSaved) {
     host::push_key_bytes(platform.keys, keys);
     run_form_until_saved(st, running);
     EXPECT_EQ(running.step, FormStep::saved);
-    EXPECT_TRUE(std::filesystem::exists(station_file("OBSERVER.CFG")));
-}
-
-TEST_F(Form, ClosingTheWindowEndsTheFormUnsaved) {
-    platform.display.close_requested = true;
-    run_observer_form(st);
-    EXPECT_FALSE(std::filesystem::exists(station_file("OBSERVER.CFG")));
 }
 
 } // namespace

@@ -1,13 +1,13 @@
 #include "station/screens/screen_services.h"
 
 #include "host/clock.h"
-#include "tests/station/screens/screen_fixture.h"
+#include "tests/station/station_fixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using station_test::HeadlessStation;
+using station_test::Station;
 
 TEST(Clicked, NeedsTheLeftButtonAloneStrictlyInsideTheBox) {
     const station::HitBox box{175, 20, 216, 40};
@@ -33,7 +33,7 @@ TEST(Clicked, NeedsTheLeftButtonAloneStrictlyInsideTheBox) {
 }
 
 TEST(Beep, SoundsFor150MillisecondsThenIsSilent) {
-    HeadlessStation h;
+    Station h;
     const long tones = h.platform.speaker.tones_started;
     const std::int64_t before_us = host::monotonic_us(h.platform);
     station::beep(h.st);
@@ -43,25 +43,25 @@ TEST(Beep, SoundsFor150MillisecondsThenIsSilent) {
 }
 
 TEST(Pointer, PollCopiesTheDeviceAndMovePutsItWhereTheStateSays) {
-    HeadlessStation h;
-    screen_test::hold_pointer(h.platform, 123, 234, 1);
+    Station h;
+    h.set_pointer(123, 234, 1);
     station::poll_pointer(h.st);
-    EXPECT_EQ(h.st.pointer.x, 123);
-    EXPECT_EQ(h.st.pointer.y, 234);
-    EXPECT_EQ(h.st.pointer.buttons, 1);
+    EXPECT_EQ(h.st.input.pointer.x, 123);
+    EXPECT_EQ(h.st.input.pointer.y, 234);
+    EXPECT_EQ(h.st.input.pointer.buttons, 1);
 
-    h.st.pointer.x = 320;
-    h.st.pointer.y = 300;
+    h.st.input.pointer.x = 320;
+    h.st.input.pointer.y = 300;
     station::move_pointer(h.st);
     station::poll_pointer(h.st);
-    EXPECT_EQ(h.st.pointer.x, 320);
-    EXPECT_EQ(h.st.pointer.y, 300);
+    EXPECT_EQ(h.st.input.pointer.x, 320);
+    EXPECT_EQ(h.st.input.pointer.y, 300);
 }
 
 TEST(Keys, AreReadOneByteAtATime) {
-    HeadlessStation h;
+    Station h;
     EXPECT_FALSE(station::key_waiting(h.st));
-    screen_test::push_keys(h.platform, {0, 60});
+    h.push_key_bytes(station_test::key("F2"));
     ASSERT_TRUE(station::key_waiting(h.st));
     EXPECT_EQ(station::read_key_byte(h.st), 0);
     EXPECT_EQ(station::read_key_byte(h.st), 60);

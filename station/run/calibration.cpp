@@ -1,0 +1,96 @@
+#include "station/run/calibration.h"
+
+#include "host/clock.h"
+#include "host/colors.h"
+#include "host/platform.h"
+#include "station/acquisition/sampling.h"
+#include "station/core/keys.h"
+#include "station/core/settings_file.h"
+#include "station/run/startup.h"
+#include "station/screens/calibration_screen.h"
+#include "station/screens/com_port_screen.h"
+#include "station/screens/live_display.h"
+#include "station/screens/screen_services.h"
+
+#include <cmath>
+
+namespace station {
+
+namespace {
+
+// Drops every waiting key; true when one of them asks to quit.
+bool quit_asked(StationState& st) {
+    bool quit = false;
+    while (key_waiting(st)) {
+        quit = is_quit_key(read_key_byte(st)) || quit;
+    }
+    return quit || quit_wanted(st);
+}
+
+// No usable signal: the settings keep only the request for a port, and the port screen says
+// why.
+void report_interface_error(StationState& st) {
+    st.settings.com_port_name = " ";
+    st.settings.sampling_adjustment = 128;
+    write_settings_line(st, " ");
+    st.settings.com_port_name = "*";
+    truncate_settings(st);
+    show_interface_error(st);
+}
+
+} // namespace
+
+CalibrationResult calibrate_sampling(StationState& st) {
+    Settings& s = st.settings;
+    draw_calibration_screen(st);
+    start_interface(st);
+    CalibrationSearch search;
+    for (;;) {
+        s.sampling_adjustment = search.adjustment;
+        const int level = take_window(st);
+        draw_trace_segment(st, st.levels.sweep_pos, level, host::color::red);
+        ++st.levels.sweep_pos;
+        const CalibrationStep step = add_calibration_level(search, level);
+        s.sampling_adjustment = search.adjustment;
+        if (step == CalibrationStep::interface_error) {
+            report_interface_error(st);
+            return CalibrationResult::interface_error;
+        }
+        if (step == CalibrationStep::adjusted || step == CalibrationStep::done) {
+            show_adjustment(st, search.adjustment);
+        }
+        if (st.levels.sweep_pos >= LevelHistory::sweep_width) {
+            st.levels.sweep_pos = 0;
+            st.screen.prev_pos = 0;
+            restart_calibration_graph(st);
+        }
+        if (step == CalibrationStep::done) {
+            break;
+        }
+        if (quit_asked(st)) {
+            return CalibrationResult::quit;
+        }
+    }
+    save_settings(st);
+    clear_calibration_screen(st);
+    st.detector.baseline = static_cast<int>(std::lround(search.average));
+    return CalibrationResult::done;
+}
+
+void measure_scan_time(StationState& st) {
+    Settings& s = st.settings;
+    const host::DosTime now = host::get_time(*st.platform);
+    s.scan_time_s =
+        scan_seconds(st.timing.sweep_start_s, now.hour * 3600 + now.minute * 60 + now.second);
+    s.seconds_per_window = s.scan_time_s / 256.0;
+    s.delay_windows = 10;
+    save_settings(st);
+    draw_scan_time_line(st);
+    st.timing.scan_time_known = true;
+    draw_delay_control(st);
+    clear_status_strip(st);
+    draw_status_label(st);
+    draw_recording_status(st);
+}
+
+} // namespace station

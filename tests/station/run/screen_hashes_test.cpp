@@ -1,0 +1,84 @@
+// The screens tools/screenshots.sh draws, each as a hash of its pixels against the checked-in
+// table screen_hashes.csv beside this file: a moved coordinate or a changed colour anywhere on
+// a screen changes its line, and the change is reviewed in the table's diff.
+#include "tests/host/png_read.h"
+#include "tests/host/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// FNV-1a over the size and the palette index of every pixel, as 16 hexadecimal digits.
+std::string screen_hash(const host_test::PngRead& png) {
+    std::uint64_t hash = 14695981039346656037ULL;
+    const auto add = [&hash](std::uint8_t byte) {
+        hash ^= byte;
+        hash *= 1099511628211ULL;
+    };
+    for (const int dimension : {png.width, png.height}) {
+        add(static_cast<std::uint8_t>(dimension & 0xFF));
+        add(static_cast<std::uint8_t>(dimension >> 8));
+    }
+    for (const std::uint8_t index : png.indices) {
+        add(index);
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+// The table's lines "NAME,HASH"; lines starting with "#" are comments.
+std::map<std::string, std::string> read_table(const fs::path& path) {
+    std::map<std::string, std::string> table;
+    std::ifstream file(path);
+    for (std::string line; std::getline(file, line);) {
+        const std::size_t comma = line.find(',');
+        if (line.empty() || line[0] == '#' || comma == std::string::npos) {
+            continue;
+        }
+        table[line.substr(0, comma)] = line.substr(comma + 1);
+    }
+    return table;
+}
+
+TEST(ScreenHashes, TheScreenshotsMatchTheTable) {
+    const fs::path table_path =
+        fs::path(NOCTIL_SOURCE_DIR) / "tests" / "station" / "run" / "screen_hashes.csv";
+    const std::map<std::string, std::string> table = read_table(table_path);
+    ASSERT_FALSE(table.empty()) << "no table at " << table_path;
+
+    const host_test::TempFolder out;
+    const std::string command = "NOCTILV8='" NOCTIL_BINARY_DIR "/station/noctilv8' '" +
+                                std::string(NOCTIL_SOURCE_DIR) + "/tools/screenshots.sh' '" +
+                                out.path.string() + "' > '" + (out.path / "log.txt").string() +
+                                "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << host_test::read_file(out.path / "log.txt");
+
+    int drawn = 0;
+    for (const auto& entry : fs::directory_iterator(out.path)) {
+        if (entry.path().extension() != ".png") {
+            continue;
+        }
+        ++drawn;
+        const std::string name = entry.path().filename().string();
+        const std::string hash = screen_hash(host_test::read_png(entry.path()));
+        const auto row = table.find(name);
+        ASSERT_NE(row, table.end())
+            << "a screen the table lacks; its line: " << name << "," << hash;
+        EXPECT_EQ(hash, row->second)
+            << "the screen changed; if on purpose, its line becomes: " << name << "," << hash;
+    }
+    EXPECT_EQ(drawn, static_cast<int>(table.size())) << "the table names a screen no longer drawn";
+}
+
+} // namespace

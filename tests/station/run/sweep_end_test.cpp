@@ -1,0 +1,116 @@
+#include "station/run/sweep_end.h"
+
+#include "station/records/raw_recording.h"
+#include "station/run/main_loop.h"
+#include "station/run/startup.h"
+#include "tests/station/station_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace station {
+namespace {
+
+// The station on a temporary drive C:, the clock at the given civil time, ready to record.
+struct StationFolder : station_test::Station {
+    explicit StationFolder(const char* clock_start) : Station(clock_start) { prepare_recording(); }
+    std::string file(const char* dir, const std::string& name) const {
+        return read_station_file(std::string("datas/") + dir + "/" + name);
+    }
+};
+
+void record(StationState& st, const std::vector<int>& levels) {
+    for (int level : levels) {
+        write_raw_byte(st, level);
+    }
+}
+
+// The sweep's last window, as the main loop takes it, then the sweep end.
+void finish_sweep(StationState& st, int level, bool recorded) {
+    ASSERT_TRUE(process_window(st, level).sweep_ended);
+    if (recorded) {
+        write_raw_byte(st, level);
+    }
+    end_of_sweep(st);
+}
+
+TEST(SweepEnd, OrderAtAnHourChange) {
+    StationFolder folder("2027-01-31T05:59:50");
+    StationState& st = folder.st;
+    st.settings.record_raw = true;
+    init_acquisition(st);
+    ASSERT_EQ(st.recording.raw_file_name, "31012705.RAW");
+    ASSERT_EQ(st.tallies.hour.current_hour, 5);
+    st.timing.sweep_start_s = 5 * 3600 + 59 * 60 + 35;
+    st.tallies.minute.last_minute = 58;
+    st.tallies.hour.echo_count = 4;
+    st.tallies.ten_minutes.echo_count = 4;
+    st.settings.high_threshold = 40;
+    st.settings.low_threshold = 40;
+    st.detector.baseline = 120;
+    st.levels.levels.fill(120);
+    st.levels.sweep_pos = 254;
+    record(st, std::vector<int>(254, 120));
+    finish_sweep(st, 120, true);
+    EXPECT_EQ(st.detector.baseline, 120);
+    EXPECT_EQ(st.settings.scan_time_s, 15);
+    EXPECT_DOUBLE_EQ(st.settings.seconds_per_window, 0.05859375);
+    EXPECT_EQ(st.settings.delay_windows, 10);
+    EXPECT_TRUE(st.timing.scan_time_known);
+    EXPECT_EQ(st.minute_lines.count, 1);
+    EXPECT_EQ(st.levels.sweep_pos, 0);
+    EXPECT_EQ(st.recording.raw_offset_bytes, 255);
+
+    folder.advance_clock_to("2027-01-31T06:00:05");
+    st.levels.sweep_pos = 254;
+    finish_sweep(st, 120, false);
+    // The last sweep's index line went to the ending hour, before its files were closed.
+    EXPECT_EQ(folder.file("ndx", "31012705.NDX"), "4;       0;       0\r\n4;     255;     255\r\n");
+    EXPECT_EQ(folder.file("raw", "31012705.RAW").size(), 255u);
+    // The line stamped 06:00 was flushed at the mark, into the day's log.
+    EXPECT_EQ(folder.file("dat", "31012027.dat"),
+              "05:59;  0.00s;0;0;120\r\n06:00;  0.00s;0;0;120\r\n");
+    // The hour change stored the count and opened the new hour's pair.
+    const std::string counts = folder.file("sta", "31012027.sta");
+    EXPECT_NE(counts.find("\r\n5;4\r\n6;0\r\n"), std::string::npos) << counts;
+    EXPECT_EQ(st.tallies.hour.current_hour, 6);
+    EXPECT_EQ(st.tallies.hour.echo_count, 0);
+    EXPECT_EQ(st.recording.raw_file_name, "31012706.RAW");
+    EXPECT_EQ(folder.file("ndx", "31012706.NDX"), "");
+    EXPECT_EQ(st.recording.raw_offset_bytes, 0);
+    EXPECT_EQ(st.recording.raw_offset_prev_bytes, 510);
+    EXPECT_EQ(st.tallies.ten_minutes.echo_count, 0);
+    EXPECT_TRUE(st.minute_lines.flushed_this_mark);
+}
+
+TEST(SweepEnd, MidnightAtTheMonthEnd) {
+    StationFolder folder("2027-01-31T23:59:58");
+    StationState& st = folder.st;
+    init_acquisition(st);
+    st.timing.scan_time_known = true;
+    st.tallies.minute.last_minute = 59;
+    st.tallies.hour.echo_count = 9;
+    st.settings.high_threshold = 40;
+    st.settings.low_threshold = 40;
+    st.detector.baseline = 127;
+    st.levels.levels.fill(127);
+    folder.advance_clock_to("2027-02-01T00:00:03");
+    st.levels.sweep_pos = 254;
+    finish_sweep(st, 127, false);
+    // The line stamped 00:00 belongs to the day that ended; the new day starts an empty log.
+    EXPECT_EQ(folder.file("dat", "31012027.dat"), "00:00;  0.00s;0;0;127\r\n");
+    EXPECT_EQ(folder.file("dat", "01022027.dat"), "");
+    EXPECT_NE(folder.file("sta", "31012027.sta").find("\r\n23;9\r\n"), std::string::npos);
+    EXPECT_NE(folder.file("sta", "01022027.sta").find("0;0\r\n"), std::string::npos);
+    // Both months' tables were written.
+    EXPECT_TRUE(std::filesystem::exists(folder.station_file("datas/rmob/RMOB0127.txt")));
+    EXPECT_TRUE(std::filesystem::exists(folder.station_file("datas/rmob/RMOB0227.txt")));
+    EXPECT_EQ(st.dates.day_stamp, "01022027");
+    EXPECT_EQ(st.tallies.hour.current_hour, 0);
+    EXPECT_EQ(st.tallies.hour.echo_count, 0);
+}
+
+} // namespace
+} // namespace station
