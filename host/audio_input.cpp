@@ -19,41 +19,40 @@ constexpr std::size_t read_chunk_samples = 16384;
 
 std::string finish_open(AudioInput& input, std::unique_ptr<AudioSource> source,
                         double hysteresis_fraction, const std::string& record_path) {
-    std::unique_ptr<AudioRecorder> recorder;
-    if (!record_path.empty()) {
-        std::string error;
-        recorder = open_audio_recorder(record_path, source->sample_rate_hz(), error);
-        if (!recorder) {
-            return error;
-        }
-    }
     input.comparator = make_pulse_comparator(source->sample_rate_hz(), hysteresis_fraction);
     input.clock = SampleClock{source->sample_rate_hz(), 0};
     input.source = std::move(source);
-    input.recorder = std::move(recorder);
-    return {};
+    const std::string error = start_audio_recording(input, record_path);
+    if (!error.empty()) {
+        input.source.reset();
+    }
+    return error;
 }
 
 std::size_t ahead_count(const AudioInput& input) {
     return input.ahead.size() - input.ahead_used;
 }
 
-// Samples that have passed the input: kept, watched and fed to the comparator. Their edges
-// count only within a window.
-int pass_samples(AudioInput& input, const float* samples, std::size_t count) {
+// Samples that have passed the input: kept, watched and fed to the comparator or the tone
+// detector. Their edges count, and the detector looks at them, only within a window.
+int pass_samples(AudioInput& input, const float* samples, std::size_t count, bool in_window) {
     if (input.recorder) {
         record_samples(*input.recorder, samples, count);
     }
     watch_loudness(input.loudness, input.clock.sample_rate_hz, samples, count);
+    if (input.tone_detector) {
+        feed_tone_detector(*input.tone_detector, samples, count, in_window);
+        return 0;
+    }
     return count_rising_edges(input.comparator, samples, count);
 }
 
 // Uses the next `count` samples, those read ahead first; returns how many there were (fewer
 // only at the end of the source) and adds their edges to `edges`.
-std::size_t use_samples(AudioInput& input, std::size_t count, int& edges) {
+std::size_t use_samples(AudioInput& input, std::size_t count, bool in_window, int& edges) {
     std::size_t used = std::min(count, ahead_count(input));
     if (used > 0) {
-        edges += pass_samples(input, input.ahead.data() + input.ahead_used, used);
+        edges += pass_samples(input, input.ahead.data() + input.ahead_used, used, in_window);
         input.ahead_used += used;
     }
     if (ahead_count(input) == 0) {
@@ -64,7 +63,7 @@ std::size_t use_samples(AudioInput& input, std::size_t count, int& edges) {
     while (used < count) {
         const std::size_t wanted = std::min(count - used, read_chunk_samples);
         const std::size_t got = input.source->read(input.scratch.data(), wanted);
-        edges += pass_samples(input, input.scratch.data(), got);
+        edges += pass_samples(input, input.scratch.data(), got, in_window);
         used += got;
         if (got < wanted) {
             break;
@@ -184,6 +183,22 @@ std::string open_audio_capture(AudioInput& input, const std::string& device_name
     return finish_open(input, std::move(source), hysteresis_fraction, record_path);
 }
 
+std::string start_audio_recording(AudioInput& input, const std::string& record_path) {
+    if (record_path.empty()) {
+        return {};
+    }
+    std::string error;
+    input.recorder = open_audio_recorder(record_path, input.source->sample_rate_hz(), error);
+    return error;
+}
+
+std::string use_tone_detector(AudioInput& input, double tone_hz, double band_hz) {
+    std::string error;
+    input.tone_detector =
+        make_tone_detector(input.source->sample_rate_hz(), tone_hz, band_hz, error);
+    return error;
+}
+
 int audio_window_edges(AudioInput& input, std::int64_t start_us, std::int64_t duration_us) {
     if (!input.source || input.ended) {
         return 0;
@@ -196,7 +211,7 @@ int audio_window_edges(AudioInput& input, std::int64_t start_us, std::int64_t du
             const std::size_t ready = input.source->ready();
             pause = std::min(pause, ahead_count(input) + std::min(ready, pause));
         }
-        if (use_samples(input, pause, ignored) < pause) {
+        if (use_samples(input, pause, false, ignored) < pause) {
             input.ended = true;
             return 0;
         }
@@ -204,7 +219,7 @@ int audio_window_edges(AudioInput& input, std::int64_t start_us, std::int64_t du
     input.read_until_us = std::max(input.read_until_us, start_us + duration_us);
     const std::size_t wanted = samples_for_window(input.clock, duration_us);
     int edges = 0;
-    if (use_samples(input, wanted, edges) < wanted) {
+    if (use_samples(input, wanted, true, edges) < wanted) {
         // Part of a window would give a level far below the usual one: it is not counted.
         input.ended = true;
         return 0;
@@ -212,6 +227,9 @@ int audio_window_edges(AudioInput& input, std::int64_t start_us, std::int64_t du
     SampleClock next = input.clock;
     if (!read_ahead(input, samples_for_window(next, duration_us))) {
         input.ended = true;
+    }
+    if (input.tone_detector) {
+        edges = end_tone_window(*input.tone_detector);
     }
     return edges;
 }

@@ -1,10 +1,11 @@
 // The receiver's audio as the station's input: a sound-card capture, a recording or a pipe of
 // raw samples (a source), turned into the interface box's CTS pulses in software (the
-// comparator, the detector that makes a window of samples into a count), optionally kept as a
-// WAV file.
+// comparator, the detector that makes a window of samples into a count) or into the tone
+// detector's level, optionally kept as a WAV file.
 #pragma once
 
 #include "host/audio_pulses.h"
+#include "host/tone_detector.h"
 
 #include <cstdint>
 #include <memory>
@@ -51,6 +52,7 @@ struct AudioInput {
     std::unique_ptr<AudioSource> source;
     std::unique_ptr<AudioRecorder> recorder;
     PulseComparator comparator{};
+    std::unique_ptr<ToneDetector> tone_detector; // when set, it gives the window's level
     SampleClock clock{};
     // A real-time source on the host clock: the audio of a pause between windows is skipped
     // only as far as it has arrived, and the samples' arrival times the windows.
@@ -79,10 +81,19 @@ std::string open_audio_capture(AudioInput& input, const std::string& device_name
                                double hysteresis_fraction, const std::string& record_path);
 std::vector<std::string> list_audio_capture_devices();
 
-// The rising edges of the window that covers station time start_us to start_us + duration_us.
-// The audio since the previous window, while the station was not sampling, goes by unused, as
-// the box's pulses did; the audio's sample clock decides which samples each span covers. A
-// window that the input cannot fill gives 0 edges; the window before it has set `ended`.
+// Keeps the audio of an open input as a WAV file from now on (empty path: nothing to keep); a
+// message naming the file when it cannot be written, or empty.
+std::string start_audio_recording(AudioInput& input, const std::string& record_path);
+
+// Lets the tone detector, not the comparator, give the levels of an open input; a message
+// saying what does not fit the input's sample rate, or empty.
+std::string use_tone_detector(AudioInput& input, double tone_hz, double band_hz);
+
+// The rising edges (or the tone detector's level) of the window that covers station time start_us
+// to start_us + duration_us. The audio since the previous window, while the station was not
+// sampling, goes by unused, as the box's pulses did; the audio's sample clock decides which samples
+// each span covers. A window that the input cannot fill gives 0 edges; the window before it has set
+// `ended`.
 int audio_window_edges(AudioInput& input, std::int64_t start_us, std::int64_t duration_us);
 
 // Sample rates and channel counts the converter accepts.

@@ -43,14 +43,25 @@ std::string open_audio_input(Platform& platform) {
         return {};
     }
     auto input = std::make_shared<AudioInput>();
+    // The recording starts once the input is known to fit, so that a refused input leaves no file.
     const std::string error =
         options.audio_file.empty()
-            ? open_audio_capture(*input, *options.audio_device, options.audio_hysteresis,
-                                 options.record_audio_path)
+            ? open_audio_capture(*input, *options.audio_device, options.audio_hysteresis, "")
             : open_audio_file(*input, options.audio_file, options.audio_rate_hz,
-                              options.audio_hysteresis, options.record_audio_path);
+                              options.audio_hysteresis, "");
     if (!error.empty()) {
         return (options.audio_file.empty() ? "--audio: " : "--audio-file: ") + error;
+    }
+    if (options.audio_detector == AudioDetector::tone) {
+        const std::string misfit =
+            use_tone_detector(*input, options.audio_tone_hz, options.audio_band_hz);
+        if (!misfit.empty()) {
+            return "--audio-detector tone: " + misfit;
+        }
+    }
+    if (const std::string kept = start_audio_recording(*input, options.record_audio_path);
+        !kept.empty()) {
+        return "--record-audio: " + kept;
     }
     // The audio starts with the station's clock: on the virtual clock a recording's first
     // sample is the clock's start, so that its minute lines are stamped start + audio time.

@@ -36,6 +36,9 @@ constexpr OptionHelp option_help[] = {
     {"--audio-file FILE", "audio from a recording; - raw from stdin"},
     {"--audio-rate HZ", "rate of raw samples (--audio-file -)"},
     {"--audio-hysteresis X", "comparator hysteresis, fraction of the RMS (0.1)"},
+    {"--audio-detector KIND", "the level from crossings or a tone (crossings)"},
+    {"--audio-tone HZ", "the echo's tone in the audio (1000)"},
+    {"--audio-band HZ", "searched this far either side of it (200)"},
     {"--record-audio FILE", "keep the audio input as a WAV file"},
     {"--list-audio", "list the sound-card inputs and exit"},
     {"--raw-replay PATH...", "count RAW files' levels again (with --drive-c)"},
@@ -75,6 +78,18 @@ std::string refused(std::string_view name, std::string_view value, std::string_v
            std::string(what);
 }
 
+// A real number in the open-closed range (`above`, `at_most`], the whole text a number.
+bool read_real(const std::string& text, double above, double at_most, double& value) {
+    double read = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+        !(read > above && read <= at_most)) {
+        return false;
+    }
+    value = read;
+    return true;
+}
+
 // KEY=VALUE items separated by commas, each key non-empty.
 bool valid_simulation_settings(std::string_view text) {
     while (true) {
@@ -105,6 +120,8 @@ std::string host_options_help() {
 
 std::optional<std::string> parse_host_options(int argc, char** argv, HostOptions& options,
                                               std::vector<std::string>& rest) {
+    bool detector_given = false;
+    const char* tone_setting = nullptr; // the last of --audio-tone and --audio-band given
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--headless") {
@@ -123,21 +140,20 @@ std::optional<std::string> parse_host_options(int argc, char** argv, HostOptions
             options.audio_device = std::string();
         } else if (argument.substr(0, 8) == "--audio=") {
             options.audio_device = std::string(argument.substr(8));
-        } else if (ValueRead hysteresis = read_value("--audio-hysteresis", argc, argv, i);
-                   hysteresis.matched) {
-            const char* what = "a fraction above 0 and at most 1, such as 0.1";
-            if (!hysteresis.value) {
-                return expected("--audio-hysteresis", what);
+        } else if (ValueRead detector = read_value("--audio-detector", argc, argv, i);
+                   detector.matched) {
+            const char* what = "crossings or tone";
+            if (!detector.value) {
+                return expected("--audio-detector", what);
             }
-            const std::string& text = *hysteresis.value;
-            double value = 0;
-            const auto [end, error] =
-                std::from_chars(text.data(), text.data() + text.size(), value);
-            if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
-                !(value > 0 && value <= 1)) {
-                return refused("--audio-hysteresis", text, what);
+            if (*detector.value == "crossings") {
+                options.audio_detector = AudioDetector::crossings;
+            } else if (*detector.value == "tone") {
+                options.audio_detector = AudioDetector::tone;
+            } else {
+                return refused("--audio-detector", *detector.value, what);
             }
-            options.audio_hysteresis = value;
+            detector_given = true;
         } else if (ValueRead rate = read_value("--audio-rate", argc, argv, i); rate.matched) {
             const std::string what = "a sample rate in Hz from " +
                                      std::to_string(min_audio_rate_hz) + " to " +
@@ -214,6 +230,22 @@ std::optional<std::string> parse_host_options(int argc, char** argv, HostOptions
                 {"--audio-file", &options.audio_file, "an audio file"},
                 {"--record-audio", &options.record_audio_path, "a WAV file name"},
             };
+            struct RealOption {
+                const char* name;
+                double* value;
+                double above;
+                double at_most;
+                const char* what;
+                bool tone_detector_only;
+            };
+            const RealOption real_options[] = {
+                {"--audio-hysteresis", &options.audio_hysteresis, 0, 1,
+                 "a fraction above 0 and at most 1, such as 0.1", false},
+                {"--audio-tone", &options.audio_tone_hz, 0, 20000,
+                 "a frequency in Hz above 0 and at most 20000, such as 1000", true},
+                {"--audio-band", &options.audio_band_hz, 0, 5000,
+                 "a width in Hz above 0 and at most 5000, such as 200", true},
+            };
             bool known = false;
             for (const PathOption& option : path_options) {
                 ValueRead read = read_value(option.name, argc, argv, i);
@@ -226,6 +258,25 @@ std::optional<std::string> parse_host_options(int argc, char** argv, HostOptions
                 *option.value = *read.value;
                 known = true;
                 break;
+            }
+            for (const RealOption& option : real_options) {
+                if (known) {
+                    break;
+                }
+                ValueRead read = read_value(option.name, argc, argv, i);
+                if (!read.matched) {
+                    continue;
+                }
+                if (!read.value) {
+                    return expected(option.name, option.what);
+                }
+                if (!read_real(*read.value, option.above, option.at_most, *option.value)) {
+                    return refused(option.name, *read.value, option.what);
+                }
+                if (option.tone_detector_only) {
+                    tone_setting = option.name;
+                }
+                known = true;
             }
             if (!known) {
                 rest.emplace_back(argument);
@@ -253,6 +304,12 @@ std::optional<std::string> parse_host_options(int argc, char** argv, HostOptions
     }
     if (!options.record_audio_path.empty() && !options.audio_device && options.audio_file.empty()) {
         return std::string("--record-audio: expected --audio or --audio-file too");
+    }
+    if (detector_given && !options.audio_device && options.audio_file.empty()) {
+        return std::string("--audio-detector: expected --audio or --audio-file too");
+    }
+    if (tone_setting != nullptr && options.audio_detector != AudioDetector::tone) {
+        return std::string(tone_setting) + ": expected --audio-detector tone too";
     }
     if (options.fast && options.clock_start.empty() && options.raw_replay.empty()) {
         return std::string("--fast: expected --clock YYYY-MM-DDTHH:MM:SS too (it runs the "

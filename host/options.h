@@ -8,6 +8,10 @@
 
 namespace host {
 
+// What turns the audio into a window's level: the interface box's crossing count, or the
+// narrowband tone detector.
+enum class AudioDetector { crossings, tone };
+
 struct HostOptions {
     bool headless = false;
     int scale = 0;               // 0 = the largest whole factor that fits the desktop
@@ -24,7 +28,10 @@ struct HostOptions {
     std::string audio_file;                  // --audio-file FILE: a recording as the input
     int audio_rate_hz = 0;                   // --audio-rate HZ: of raw samples (--audio-file -)
     double audio_hysteresis = 0.1;           // comparator hysteresis, fraction of the RMS
-    std::string record_audio_path;           // --record-audio FILE: keep the input as WAV
+    AudioDetector audio_detector = AudioDetector::crossings;
+    double audio_tone_hz = 1000;   // --audio-tone: the echo's tone in the receiver's audio
+    double audio_band_hz = 200;    // --audio-band: how far either side of it the tone is sought
+    std::string record_audio_path; // --record-audio FILE: keep the input as WAV
     bool list_audio = false;
     std::vector<std::string> raw_replay; // --raw-replay PATH...: folders and .RAW files
     bool show_help = false;

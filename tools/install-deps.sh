@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config python3
-  libsdl2-dev libpng-dev libzip-dev libsndfile1-dev
+  libsdl2-dev libpng-dev libzip-dev libsndfile1-dev libfftw3-dev
   console-setup-linux
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils x11-xkb-utils

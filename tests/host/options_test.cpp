@@ -100,6 +100,18 @@ TEST(OptionsTest, RefusesBadValuesNamingTheOptionAndWhatWasExpected) {
         {{"--raw-replay"}, "--raw-replay", "RAW files"},
         {{"--raw-replay", "raw", "--simulate"}, "--simulate, --audio", "at most one"},
         {{"--raw-replay", "raw"}, "--raw-replay", "--drive-c"},
+        {{"--audio", "--audio-detector", "pitch"}, "--audio-detector", "crossings or tone"},
+        {{"--audio", "--audio-detector"}, "--audio-detector", "crossings or tone"},
+        {{"--audio-detector=tone"}, "--audio-detector", "--audio or --audio-file"},
+        {{"--audio", "--audio-detector=tone", "--audio-tone", "0"}, "--audio-tone", "above 0"},
+        {{"--audio", "--audio-detector=tone", "--audio-tone=1k"}, "--audio-tone", "in Hz"},
+        {{"--audio", "--audio-detector=tone", "--audio-band", "5001"},
+         "--audio-band",
+         "at most 5000"},
+        {{"--audio", "--audio-tone", "1200"}, "--audio-tone", "--audio-detector tone"},
+        {{"--audio", "--audio-detector=crossings", "--audio-band=50"},
+         "--audio-band",
+         "--audio-detector tone"},
     };
     for (const Case& c : cases) {
         Arguments arguments(c.arguments);
@@ -111,6 +123,25 @@ TEST(OptionsTest, RefusesBadValuesNamingTheOptionAndWhatWasExpected) {
         EXPECT_EQ(error->rfind(c.option, 0), 0u) << "case=" << c.arguments[0] << " " << *error;
         EXPECT_NE(error->find(c.expected), std::string::npos) << "case=" << *error;
     }
+}
+
+TEST(OptionsTest, TheToneDetectorTakesItsToneAndSearchBandCrossingsStayTheDefault) {
+    Arguments tone({"--audio-file", "night.wav", "--audio-detector", "tone", "--audio-tone",
+                    "1212.5", "--audio-band=80"});
+    host::HostOptions options;
+    std::vector<std::string> rest;
+    EXPECT_EQ(host::parse_host_options(tone.argc(), tone.argv(), options, rest), std::nullopt);
+    EXPECT_EQ(options.audio_detector, host::AudioDetector::tone);
+    EXPECT_EQ(options.audio_tone_hz, 1212.5);
+    EXPECT_EQ(options.audio_band_hz, 80);
+    EXPECT_TRUE(rest.empty());
+
+    Arguments plain({"--audio"});
+    host::HostOptions defaults;
+    EXPECT_EQ(host::parse_host_options(plain.argc(), plain.argv(), defaults, rest), std::nullopt);
+    EXPECT_EQ(defaults.audio_detector, host::AudioDetector::crossings);
+    EXPECT_EQ(defaults.audio_tone_hz, 1000);
+    EXPECT_EQ(defaults.audio_band_hz, 200);
 }
 
 TEST(OptionsTest, HelpHasOneLinePerOption) {
@@ -139,6 +170,9 @@ TEST(OptionsTest, HelpHasOneLinePerOption) {
                                             "--audio-file",
                                             "--audio-rate",
                                             "--audio-hysteresis",
+                                            "--audio-detector",
+                                            "--audio-tone",
+                                            "--audio-band",
                                             "--record-audio",
                                             "--list-audio",
                                             "--raw-replay",
