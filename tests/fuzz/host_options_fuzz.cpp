@@ -37,6 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_CHECK(options.scale >= 0 && options.scale <= 8);
     FUZZ_CHECK(options.audio_hysteresis > 0 && options.audio_hysteresis <= 1);
+    FUZZ_CHECK(options.audio_tone_hz > 0 && options.audio_tone_hz <= 20000);
+    FUZZ_CHECK(options.audio_band_hz > 0 && options.audio_band_hz <= 5000);
     FUZZ_CHECK(options.clock_start.empty() || host::parse_civil_time(options.clock_start));
     FUZZ_CHECK(rest.size() < arguments.size());
     if (options.simulate) {
