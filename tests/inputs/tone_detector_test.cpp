@@ -1,0 +1,153 @@
+// The tone detector through the whole station: weak echo tones in a receiver's noise are
+// counted with the default thresholds, noise alone and a steady tone are not, on a recording
+// and on a raw pipe alike.
+#include "tests/host/audio_signals.h"
+#include "tests/inputs/station_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace inputs_test;
+
+constexpr int rate_hz = 8000;
+constexpr double noise_rms = 0.05;
+constexpr const char* clock_start = "2026-01-10T12:00:00";
+
+// 16-bit samples, as a sound card's recording and as rtl_fm's output hold them.
+std::vector<std::int16_t> pcm16(const std::vector<float>& samples) {
+    std::vector<std::int16_t> pcm(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        pcm[i] = static_cast<std::int16_t>(std::lround(32767.0 * samples[i]));
+    }
+    return pcm;
+}
+
+// Receiver noise filling 300 to 3000 Hz with 0.5 s tone bursts at `snr_db` (the tone's power
+// against the whole band's noise power).
+std::vector<std::int16_t>
+noise_with_bursts(double seconds, const std::vector<host_test::ToneBurst>& bursts, double snr_db) {
+    auto audio = host_test::band_noise(rate_hz, seconds, 300, 3000, noise_rms, 21);
+    host_test::add_bursts(audio, rate_hz, bursts, host_test::tone_amplitude(noise_rms, snr_db));
+    return pcm16(audio);
+}
+
+class ToneStationTest : public ::testing::Test {
+  protected:
+    // The station's default thresholds, High 70 and Low 70, on a calibrated station.
+    fs::path drive(const std::string& name) {
+        return prepare_drive(temp_.path / name, calibrated_settings(70, 70));
+    }
+
+    fs::path recording(const std::string& name, const std::vector<std::int16_t>& samples) {
+        const fs::path path = temp_.path / name;
+        write_wav(path, rate_hz, samples);
+        return path;
+    }
+
+    static int run_tone(const fs::path& drive, const std::vector<std::string>& input,
+                        const std::string& standard_input = {}) {
+        std::vector<std::string> options = {"--drive-c", drive.string(),     "--clock", clock_start,
+                                            "--fast",    "--audio-detector", "tone"};
+        options.insert(options.end(), input.begin(), input.end());
+        return run_station(options, standard_input);
+    }
+
+    static int echoes(const fs::path& drive) {
+        const auto counts = hour_counts(station_file(drive, "datas/sta/10012026.sta"));
+        return std::accumulate(counts.begin(), counts.end(), 0,
+                               [](int sum, int count) { return sum + std::max(count, 0); });
+    }
+
+    host_test::TempFolder temp_;
+};
+
+TEST_F(ToneStationTest, WeakEchoesInTheSearchBandAreCountedAndOthersAreNot) {
+    struct Case {
+        double snr_db;
+        double offset_hz; // from the set tone, 1000 Hz
+        int fewest;
+        int most;
+    };
+    const Case cases[] = {
+        {-10, 0, 23, 25},   {-6, 0, 23, 25},   {0, 0, 23, 25}, {20, 0, 23, 25},
+        {-10, 150, 23, 25}, {0, -150, 23, 25}, {0, 250, 0, 0}, // outside the search band: what the
+                                                               // detector does not listen to
+    };
+    for (const Case& c : cases) {
+        // Five and a half minutes, 24 bursts 12 s apart from the first half minute on.
+        const auto bursts = host_test::regular_bursts(24, 30, 12, 0.5, 1000 + c.offset_hz);
+        const std::string name = "snr" + std::to_string(static_cast<int>(c.snr_db)) + "off" +
+                                 std::to_string(static_cast<int>(c.offset_hz));
+        const fs::path audio = recording(name + ".wav", noise_with_bursts(330, bursts, c.snr_db));
+        const fs::path c_drive = drive(name);
+        ASSERT_EQ(run_tone(c_drive, {"--audio-file", audio.string()}), 0) << name;
+        EXPECT_GE(echoes(c_drive), c.fewest) << name;
+        EXPECT_LE(echoes(c_drive), c.most) << name;
+    }
+}
+
+TEST_F(ToneStationTest, TenMinutesOfNoiseAloneCountAtMostOneEcho) {
+    const fs::path audio = recording("noise.wav", noise_with_bursts(600, {}, 0));
+    const fs::path c_drive = drive("noise");
+    ASSERT_EQ(run_tone(c_drive, {"--audio-file", audio.string()}), 0);
+    EXPECT_LE(echoes(c_drive), 1);
+}
+
+TEST_F(ToneStationTest, ASteadyToneIsOneEchoThatEndsOnceTheBaselineHasFollowedIt) {
+    // A carrier that comes on after a minute and stays: one echo, over within two sweeps.
+    const fs::path audio = recording("carrier.wav", noise_with_bursts(300, {{60, 240, 1020}}, 0));
+    const fs::path c_drive = drive("carrier");
+    ASSERT_EQ(run_tone(c_drive, {"--audio-file", audio.string()}), 0);
+    EXPECT_EQ(echoes(c_drive), 1);
+    double length_s = 0;
+    for (const std::string& line : crlf_lines(station_file(c_drive, "datas/dat/10012026.dat"))) {
+        if (line != "*;*;*;*;*") {
+            length_s += std::stod(fields(line).at(1)); // "14.24s" reads as 14.24
+        }
+    }
+    EXPECT_GT(length_s, 0);
+    EXPECT_LT(length_s, 2 * 15.0);
+}
+
+TEST_F(ToneStationTest, ARawPipeCountsWhatTheSameSamplesInARecordingCount) {
+    const auto samples =
+        noise_with_bursts(200, host_test::regular_bursts(12, 20, 14, 0.5, 1000), -6);
+    const fs::path from_file = drive("file");
+    ASSERT_EQ(run_tone(from_file, {"--audio-file", recording("echoes.wav", samples).string()}), 0);
+    const fs::path from_pipe = drive("pipe");
+    ASSERT_EQ(
+        run_tone(from_pipe, {"--audio-file", "-", "--audio-rate", "8000"}, raw_s16le(samples)), 0);
+    EXPECT_EQ(echoes(from_file), 12);
+    for (const char* file : {"datas/sta/10012026.sta", "datas/dat/10012026.dat"}) {
+        EXPECT_EQ(host_test::read_file(station_file(from_pipe, file)),
+                  host_test::read_file(station_file(from_file, file)))
+            << file;
+    }
+}
+
+TEST_F(ToneStationTest, ASearchBandThatDoesNotFitTheAudioStopsBeforeTheStationStarts) {
+    const fs::path audio = recording("short.wav", noise_with_bursts(2, {}, 0));
+    const fs::path empty = temp_.path / "empty";
+    fs::create_directories(empty);
+    const fs::path errors = temp_.path / "errors.txt";
+    const fs::path kept = temp_.path / "kept.wav";
+    EXPECT_EQ(run_station({"--drive-c", empty.string(), "--audio-file", audio.string(),
+                           "--audio-detector", "tone", "--audio-tone", "3900", "--record-audio",
+                           kept.string()},
+                          {}, errors),
+              2);
+    EXPECT_TRUE(fs::is_empty(empty));
+    EXPECT_FALSE(fs::exists(kept));
+    EXPECT_NE(host_test::read_file(errors).find("3700 to 4100 Hz does not fit audio at 8000 Hz"),
+              std::string::npos)
+        << host_test::read_file(errors);
+}
+
+} // namespace
