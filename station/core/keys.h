@@ -11,7 +11,7 @@
 namespace station {
 
 inline constexpr std::uint8_t no_key = ' ';      // last_key when nothing is pending
-inline constexpr std::uint8_t key_served = '!';  // set when the port screen has taken a port
+inline constexpr std::uint8_t key_served = '!';  // left by the port screen once it shows a port
 inline constexpr std::uint8_t key_awaited = '*'; // set while the language screen waits
 
 inline constexpr std::uint8_t key_backspace = host::key_code("Backspace");

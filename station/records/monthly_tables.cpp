@@ -262,4 +262,10 @@ void write_rlen_table(StationState& st) {
     write_table(st, TableKind::rlen, "RLEN");
 }
 
+void write_monthly_tables(StationState& st) {
+    write_rmob_table(st);
+    write_rlen_table(st);
+    write_flux_table(st);
+}
+
 } // namespace station

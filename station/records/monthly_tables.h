@@ -15,6 +15,8 @@ namespace station {
 void write_rmob_table(StationState& st);
 void write_flux_table(StationState& st);
 void write_rlen_table(StationState& st);
+// The three, RMOB, RLEN and FLUX in that order.
+void write_monthly_tables(StationState& st);
 
 // "jan| 00h| 01h| ... 23h|" for month 1 to 12.
 std::string table_header(int month);

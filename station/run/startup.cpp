@@ -74,12 +74,6 @@ void hold_thresholds_in_range(Settings& s) {
     }
 }
 
-void write_tables(StationState& st) {
-    write_rmob_table(st);
-    write_rlen_table(st);
-    write_flux_table(st);
-}
-
 } // namespace
 
 void open_station_screen(StationState& st) {
@@ -346,7 +340,7 @@ void shutdown_station(StationState& st) {
     if (count_known) {
         write_day_counts(st);
     }
-    write_tables(st);
+    write_monthly_tables(st);
 }
 
 } // namespace station

@@ -15,12 +15,6 @@ namespace station {
 
 namespace {
 
-void write_tables(StationState& st) {
-    write_rmob_table(st);
-    write_rlen_table(st);
-    write_flux_table(st);
-}
-
 void redraw_counts(StationState& st) {
     if (!st.screen.about_shown) {
         draw_counts_panel(st);
@@ -66,11 +60,11 @@ void hour_change(StationState& st) {
     const host::DosDate today = host::get_date(*st.platform);
     if (today.month != st.dates.month) {
         st.dates.tables_for_last_month = true;
-        write_tables(st);
+        write_monthly_tables(st);
     }
     write_day_counts(st);
     init_acquisition(st);
-    write_tables(st);
+    write_monthly_tables(st);
     st.tallies.hour.echo_count = 0;
     st.tallies.minute.echo_count = 0;
     write_day_counts(st);

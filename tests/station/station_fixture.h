@@ -179,17 +179,6 @@ struct Station {
         write_file("c:\\noctilv8\\nv8.CFG", settings);
         write_file("c:\\noctilv8\\OBSERVER.CFG", "[FIRST NAME]\r\nAnne\r\n[NAME]\r\nObserver\r\n");
     }
-    // For the recording's tests: installed, in English, the minute's flux count started, the
-    // day's minute log 31012027.dat made empty and the hour's RAW pair named 31012705.
-    void prepare_recording() {
-        st.tallies.minute.flux_count = 1;
-        st.settings.language = "GB";
-        install();
-        st.dates.dat_file_name = "31012027.dat";
-        write_station_file("datas/dat/31012027.dat", "");
-        st.recording.raw_file_name = "31012705.RAW";
-        st.recording.ndx_file_name = "31012705.NDX";
-    }
     // Empties drive C: and starts again with a new state, keys, pointer, ports and console.
     void fresh_station() {
         if (host::byte_file_open(st.recording.raw_file)) {
@@ -278,6 +267,35 @@ struct BuiltScreen : Station {
     explicit BuiltScreen(std::string_view civil_time = "2003-01-01T00:00:00")
         : Station(civil_time) {
         build_main_screen();
+    }
+};
+
+// The built main screen with an observing station's usual values: the language given, the
+// baseline at 127 and both thresholds at 70.
+struct ObservingScreen : BuiltScreen {
+    explicit ObservingScreen(const char* language = "GB") {
+        st.settings.language = language;
+        st.detector.baseline = 127;
+        st.settings.high_threshold = 70;
+        st.settings.low_threshold = 70;
+    }
+};
+
+// For the recording's tests: installed, in English, the minute's flux count started, the
+// day's minute log 31012027.dat made empty and the hour's RAW pair named 31012705.
+struct RecordingStation : Station {
+    explicit RecordingStation(std::string_view civil_time) : Station(civil_time) {
+        st.tallies.minute.flux_count = 1;
+        st.settings.language = "GB";
+        install();
+        st.dates.dat_file_name = "31012027.dat";
+        write_station_file("datas/dat/31012027.dat", "");
+        st.recording.raw_file_name = "31012705.RAW";
+        st.recording.ndx_file_name = "31012705.NDX";
+    }
+    // A file of a data folder, by the folder and the name ("ndx", "31012705.NDX").
+    std::string file(std::string_view dir, std::string_view name) const {
+        return read_station_file("datas/" + std::string(dir) + "/" + std::string(name));
     }
 };
 

@@ -220,9 +220,7 @@ TEST_F(TableFiles, FebruaryTablesFromDayCountsAndMinuteLogs) {
 TEST_F(TableFiles, WritingTwiceGivesTheSameFiles) {
     write_station_file("datas/sta/03022003.sta", dos_lines({"0;3", "1;?"}));
     write_station_file("datas/dat/03022003.dat", dos_lines({"00:01;  1.25s;21;1;127"}));
-    write_rmob_table(st);
-    write_rlen_table(st);
-    write_flux_table(st);
+    write_monthly_tables(st);
     const std::string first[] = {read_station_file("datas/rmob/RMOB0203.txt"),
                                  read_station_file("datas/rmob/RLEN0203.txt"),
                                  read_station_file("datas/rmob/FLUX0203.txt")};

@@ -14,13 +14,7 @@
 namespace station {
 namespace {
 
-// The station on a temporary drive C:, the clock at the given civil time, ready to record.
-struct StationFolder : station_test::Station {
-    explicit StationFolder(const char* clock_start) : Station(clock_start) { prepare_recording(); }
-    std::string file(const char* dir, const std::string& name) const {
-        return read_station_file(std::string("datas/") + dir + "/" + name);
-    }
-};
+using StationFolder = station_test::RecordingStation;
 
 // A window's level through the echo state machine and the tallies.
 void detect(StationState& st, int level) {

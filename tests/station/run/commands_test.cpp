@@ -1,6 +1,7 @@
 #include "station/run/commands.h"
 
 #include "host/colors.h"
+#include "station/core/keys.h"
 #include "station/records/raw_recording.h"
 #include "station/screens/live_display.h"
 #include "station/screens/screen_services.h"
@@ -24,15 +25,7 @@ using station_test::text_mismatch;
 
 using namespace host::color;
 
-// The built main screen with the controls' values the steps start from.
-struct Built : station_test::BuiltScreen {
-    Built() {
-        st.settings.language = "GB";
-        st.detector.baseline = 127;
-        st.settings.high_threshold = 70;
-        st.settings.low_threshold = 70;
-    }
-};
+using Built = station_test::ObservingScreen;
 
 void record(StationState& st, const std::vector<int>& levels) {
     for (int level : levels) {
@@ -41,8 +34,7 @@ void record(StationState& st, const std::vector<int>& levels) {
 }
 
 TEST(RawRecording, ToggleStoresTheStateAndContinuesTheHoursPair) {
-    station_test::Station folder("2027-01-31T05:10:00");
-    folder.prepare_recording();
+    station_test::RecordingStation folder("2027-01-31T05:10:00");
     StationState& st = folder.st;
     st.settings.com_port_name = "COM1";
     const auto settings = [&folder] { return folder.read_station_file("nv8.CFG"); };
@@ -59,8 +51,7 @@ TEST(RawRecording, ToggleStoresTheStateAndContinuesTheHoursPair) {
     EXPECT_EQ(st.recording.raw_offset_bytes, 2);
     record(st, {3});
     close_raw_file(st);
-    EXPECT_EQ(folder.read_station_file("datas/raw/" + st.recording.raw_file_name),
-              std::string("\x01\x02\x03", 3));
+    EXPECT_EQ(folder.file("raw", st.recording.raw_file_name), std::string("\x01\x02\x03", 3));
 }
 
 std::vector<std::string> settings_lines(const std::filesystem::path& drive) {
@@ -115,7 +106,7 @@ TEST(ThresholdStep, ChangesTheValueRedrawsAndSaves) {
             paint_block(h.st, 30, c.old_row, 285, c.old_row, magenta);
         }
         h.st.input.pointer.buttons = 1;
-        h.st.input.last_key = 60;
+        h.st.input.last_key = key_f2;
         h.platform.pointer.visible_counter = 0;
         const long tones = h.platform.speaker.tones_started;
         const std::int64_t before_us = host::monotonic_us(h.platform);
@@ -128,7 +119,7 @@ TEST(ThresholdStep, ChangesTheValueRedrawsAndSaves) {
         EXPECT_EQ(h.platform.speaker.tones_started - tones, c.beeps) << "case=" << c.name;
         EXPECT_GE(host::monotonic_us(h.platform) - before_us, 100000) << "case=" << c.name;
         EXPECT_EQ(h.st.input.pointer.buttons, 0) << "case=" << c.name;
-        EXPECT_EQ(h.st.input.last_key, 32) << "case=" << c.name;
+        EXPECT_EQ(h.st.input.last_key, no_key) << "case=" << c.name;
         EXPECT_EQ(h.platform.pointer.visible_counter, 0) << "case=" << c.name;
         const host::Screen& s = h.screen();
         EXPECT_EQ(text_mismatch(s, c.text_x, c.text_y, blue, std::to_string(c.value), white), "")
@@ -176,14 +167,14 @@ TEST(DelayStep, MovesTheMarkerRedrawsTheControlAndSaves) {
         h.st.settings.delay_windows = c.start;
         h.st.settings.seconds_per_window = 0.05859375;
         draw_delay_marker(h.st, light_red);
-        h.st.input.last_key = 63;
+        h.st.input.last_key = key_f5;
         h.platform.pointer.visible_counter = 0;
         const std::int64_t before_us = host::monotonic_us(h.platform);
 
         step_delay(h.st, c.up);
 
         EXPECT_EQ(h.st.settings.delay_windows, c.delay) << "case=" << c.start << " " << c.up;
-        EXPECT_EQ(h.st.input.last_key, 32);
+        EXPECT_EQ(h.st.input.last_key, no_key);
         EXPECT_EQ(h.platform.pointer.visible_counter, 0);
         EXPECT_GE(host::monotonic_us(h.platform) - before_us, 100000);
         const host::Screen& s = h.screen();

@@ -308,7 +308,7 @@ TEST(ShowComPort, PressesTheNamedPortOnly) {
         station::show_com_port(h.st);
         EXPECT_EQ(h.st.port, c.port) << "case=" << c.name;
         EXPECT_EQ(h.st.settings.sampling_adjustment, 0) << "case=" << c.name;
-        EXPECT_EQ(h.st.input.last_key, 33) << "case=" << c.name;
+        EXPECT_EQ(h.st.input.last_key, station::key_served) << "case=" << c.name;
         bool port_area_changed = false;
         for (int y = 250; y <= 270; ++y) {
             for (int x = 230; x <= 422; ++x) {

@@ -25,14 +25,7 @@ using station_test::text_mismatch;
 
 using namespace host::color;
 
-struct Built : station_test::BuiltScreen {
-    explicit Built(const char* language = "GB") {
-        st.settings.language = language;
-        st.detector.baseline = 127;
-        st.settings.high_threshold = 70;
-        st.settings.low_threshold = 70;
-    }
-};
+using Built = station_test::ObservingScreen;
 
 TEST(ThresholdLines, FollowTheModeAndStayOnTheGraph) {
     struct Case {

@@ -12,9 +12,15 @@ namespace {
 using station_test::count_pixels;
 using namespace std::string_view_literals;
 
-constexpr std::string_view enter = "\r";
-constexpr std::string_view alt_s = "\0\x1f"sv;
-constexpr std::string_view alt_r = "\0\x13"sv;
+// The bytes of a key named as scripts name it, as the form reads them one by one.
+std::string key_text(std::string_view name) {
+    const std::vector<std::uint8_t> bytes = station_test::key(name);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+const std::string enter = key_text("Enter");
+const std::string alt_s = key_text("Alt+S");
+const std::string alt_r = key_text("Alt+R");
 
 struct Form : station_test::RecordsTest {
     ObserverForm form;
@@ -350,7 +356,7 @@ TEST_F(Form, AltSSavesOnlyAtTheSavePrompt) {
     type(alt_s);
     EXPECT_EQ(form.buffer, "DUPONT");
     type("\rJean\rFrance\rLyon\r");
-    type("005\x00\x1f"sv);
+    type("005" + alt_s);
     EXPECT_EQ(form.buffer, "005.");
     type("2130\r\r451530\r\r");
     // In a free-text field both bytes of Alt+S are typed.
