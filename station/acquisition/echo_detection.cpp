@@ -37,7 +37,7 @@ WindowStep classify_window(const Settings& settings, EchoDetector& detector, int
             step.new_echo = true;
         }
         ++detector.echo_windows;
-        detector.hold_windows = settings.delay_windows;
+        detector.hold_windows = hold_for_delay(settings.delay_windows);
         step.trace_color = trace_color_echo;
     } else {
         if (detector.hold_windows > 0) {

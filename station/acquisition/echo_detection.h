@@ -19,6 +19,16 @@ struct WindowStep {
     bool sweep_ended = false;    // this window was the sweep's last
 };
 
+// The Delay the scan-time measurement sets. The timed sweep before it runs with a Delay of 0
+// (after first use, a reset, Com, an interface error or a CSA toggle); an echo is then held
+// for these windows, so that it is counted once and its length recorded.
+inline constexpr int measured_delay_windows = 10;
+
+// The in-band windows that end an echo under a Delay.
+inline int hold_for_delay(int delay_windows) {
+    return delay_windows > 0 ? delay_windows : measured_delay_windows;
+}
+
 // A level at or below baseline - high or at or above baseline + low is out of band.
 bool out_of_band(int baseline, int high_threshold, int low_threshold, int level);
 // The echo state machine for one window's level.

@@ -3,6 +3,7 @@
 #include "host/clock.h"
 #include "host/colors.h"
 #include "host/platform.h"
+#include "station/acquisition/echo_detection.h"
 #include "station/acquisition/sampling.h"
 #include "station/core/keys.h"
 #include "station/core/settings_file.h"
@@ -83,7 +84,7 @@ void measure_scan_time(StationState& st) {
     s.scan_time_s =
         scan_seconds(st.timing.sweep_start_s, now.hour * 3600 + now.minute * 60 + now.second);
     s.seconds_per_window = s.scan_time_s / 256.0;
-    s.delay_windows = 10;
+    s.delay_windows = measured_delay_windows;
     save_settings(st);
     draw_scan_time_line(st);
     st.timing.scan_time_known = true;

@@ -33,6 +33,12 @@ void clear_button_word(StationState& st) {
 // The minute in progress gets its line, stamped now, and every buffered line goes to the
 // day's minute log. The ten-minute counters carry over.
 void close_minute_in_progress(StationState& st) {
+    // Stopped within the first sweep after a minute line, the minute has no baseline of its
+    // own yet: its flux is the one in force, not 0.
+    MinuteTally& minute = st.tallies.minute;
+    if (minute.flux_count <= 1) {
+        minute.mean_flux = st.detector.baseline;
+    }
     append_minute_line(st);
     if (!st.screen.about_shown) {
         draw_counts_panel(st);

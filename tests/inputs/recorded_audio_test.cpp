@@ -116,6 +116,78 @@ TEST(RecordedAudio, MinuteLinesAreStampedWithTheAudioTimeAndTheEndCountsNoEcho) 
     EXPECT_EQ(hour_counts(station_file(drive, "datas/sta/10012026.sta")).at(12), 24);
 }
 
+TEST(RecordedAudio, AnEndJustAfterAMinuteLineClosesTheMinuteAtTheBaseline) {
+    // The first sweep end of 12:02 comes 120.8 s into the audio; the recording ends 3 s later,
+    // before another sweep end has measured the baseline.
+    constexpr double length_s = 124.0;
+    ASSERT_LT(sweep_end_s(8) + 1, length_s);
+    ASSERT_GT(sweep_end_s(9), length_s);
+    host_test::TempFolder temp;
+    const fs::path recording = temp.path / "carrier.wav";
+    write_wav(recording, rate_hz, carrier_with_bursts(rate_hz, length_s, {}));
+    const fs::path drive = prepare_drive(temp.path / "c", calibrated_settings(40, 40));
+    ASSERT_EQ(run_station({"--drive-c", drive.string(), "--audio-file", recording.string(),
+                           "--clock", clock_start, "--fast"}),
+              0);
+    const std::vector<std::string> lines =
+        crlf_lines(station_file(drive, "datas/dat/10012026.dat"));
+    ASSERT_EQ(lines.size(), 4U);
+    EXPECT_EQ(fields(lines[2]).at(0), "12:02");
+    EXPECT_EQ(fields(lines[3]).at(0), "12:02");
+    EXPECT_EQ(fields(lines[3]).at(4), fields(lines[2]).at(4)) << lines[3];
+}
+
+TEST(RecordedAudio, AFirstUseCountsEachBurstOnceAlsoWhileTheFirstSweepIsTimed) {
+    // First use: language and port chosen by keys, then calibration (about 45 s of this
+    // audio) and the timed first sweep, during which the first burst comes. 24 bursts, one
+    // every 10 s from 12:01:00 on, of about 0.45 s: up by about 90 levels or down by about 80,
+    // beyond the thresholds of 70 that the port screen sets.
+    constexpr double length_s = 330.0;
+    std::vector<Burst> bursts;
+    for (int i = 0; i < 24; ++i) {
+        bursts.push_back({60.0 + 10.0 * i, 0.45, i % 2 == 0 ? 1.7 : 0.35});
+    }
+    host_test::TempFolder temp;
+    const fs::path recording = temp.path / "bursts.wav";
+    write_wav(recording, rate_hz, carrier_with_bursts(rate_hz, length_s, bursts));
+    const fs::path drive = prepare_drive(temp.path / "c", "*\r\n");
+    const fs::path script = temp.path / "first-use.script";
+    host_test::write_file(script, "key G\nkey 1\n");
+
+    ASSERT_EQ(run_station({"--drive-c", drive.string(), "--audio-file", recording.string(),
+                           "--clock", clock_start, "--fast", "--script", script.string()}),
+              0);
+
+    EXPECT_EQ(hour_counts(station_file(drive, "datas/sta/10012026.sta")).at(12), 24);
+    // A line is made at the first sweep end (every 14.7 s) of each minute and holds the echoes
+    // begun since the line before: the first one the burst at 12:01:00 and perhaps the next,
+    // every other about a minute's six; each echo's length is recorded.
+    const std::vector<std::string> lines =
+        crlf_lines(station_file(drive, "datas/dat/10012026.dat"));
+    ASSERT_EQ(lines.size(), 7U);
+    EXPECT_EQ(lines[0], "*;*;*;*;*");
+    const std::vector<std::string> stamps = {"12:01", "12:02", "12:03", "12:04", "12:05", "12:05"};
+    int echoes = 0;
+    int windows = 0;
+    for (std::size_t i = 0; i < stamps.size(); ++i) {
+        const std::vector<std::string> parts = fields(lines[i + 1]);
+        EXPECT_EQ(parts.at(0), stamps[i]) << lines[i + 1];
+        EXPECT_NE(parts.at(4), "0") << "a minute line with a mean flux of 0: " << lines[i + 1];
+        const int count = std::stoi(parts.at(3));
+        if (i == 0) {
+            EXPECT_GE(count, 1) << lines[i + 1];
+            EXPECT_LE(count, 2) << lines[i + 1];
+        } else if (i < 4) {
+            EXPECT_GE(count, 5) << lines[i + 1];
+            EXPECT_LE(count, 7) << lines[i + 1];
+        }
+        echoes += count;
+        windows += std::stoi(parts.at(2));
+    }
+    EXPECT_EQ(echoes, 24);
+    EXPECT_GE(windows, 24 * 6) << "each burst of 0.45 s lasts about 8 windows of 57.6 ms";
+}
+
 TEST(RecordedAudio, ARawPipeCountsLikeTheSameSamplesInAWavAndMayCloseMidWindow) {
     // 100 s of audio with a burst in every sweep from the second on; the pipe's last sample
     // lies within a window and its last byte is half a sample.

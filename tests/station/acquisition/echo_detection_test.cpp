@@ -70,6 +70,10 @@ TEST(EchoDetection, DelayRules) {
     const int in = 127;
     std::vector<int> delay_ten = {out, in, in, out};
     delay_ten.insert(delay_ten.end(), 10, in);
+    // Delay 0 while the first sweep is timed: a burst of 8 windows is one echo of 8 windows,
+    // held for the 10 windows the measurement is about to set.
+    std::vector<int> timed_sweep(8, out);
+    timed_sweep.insert(timed_sweep.end(), 10, in);
     struct Case {
         int delay;
         std::vector<int> levels;
@@ -79,7 +83,7 @@ TEST(EchoDetection, DelayRules) {
     const Case cases[] = {
         {1, {out, out, out, in, in}, 1, 3},
         {1, {out, in, out, in}, 2, 2},
-        {0, {out, out, in, out}, 3, 0},
+        {0, timed_sweep, 1, 8},
         {10, delay_ten, 1, 2},
     };
     for (const Case& c : cases) {
