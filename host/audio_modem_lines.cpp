@@ -31,6 +31,8 @@ class AudioModemLines final : public ModemLines {
 
     std::string problem() const override { return {}; }
 
+    bool count_grows_with_window() const override { return !input_->tone_detector; }
+
   private:
     std::shared_ptr<AudioInput> input_;
 };

@@ -29,6 +29,9 @@ class ModemLines {
     virtual ModemWindow sample_window(Platform& platform, std::int64_t duration_us) = 0;
     // Empty when the port works, else the reason to show the operator.
     virtual std::string problem() const = 0;
+    // Whether a window's count grows with its length, as the box's edge count does; the tone
+    // detector's level does not, so no window length can be calibrated on it.
+    virtual bool count_grows_with_window() const { return true; }
 };
 
 struct ModemPorts {

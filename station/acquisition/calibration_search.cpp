@@ -45,6 +45,10 @@ CalibrationStep add_calibration_level(CalibrationSearch& search, int level) {
     return CalibrationStep::adjusted;
 }
 
+bool needs_calibration(double adjustment) {
+    return adjustment <= 100 || adjustment >= calibration_limit;
+}
+
 int scan_seconds(double sweep_start_s, int end_seconds_of_day) {
     double end = end_seconds_of_day;
     if (end < sweep_start_s) {

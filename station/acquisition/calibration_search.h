@@ -24,6 +24,15 @@ enum class CalibrationStep {
 // Windows of 0.6 s: a box that needs longer gives no usable signal.
 inline constexpr double calibration_limit = 60000;
 
+// Whether a stored adjustment must be calibrated: 100 or less (never calibrated, or erased),
+// or the limit and beyond (edited by hand: windows of minutes or hours).
+bool needs_calibration(double adjustment);
+
+// 58.6 ms, what calibration gives an interface box on its usual 2.2 kHz carrier: the window of
+// an input whose level does not grow with the window (the tone detector), which calibration
+// could never settle.
+inline constexpr double adjustment_without_calibration = 5860;
+
 // Adds one window's level to the search and applies the step rule when an average is due.
 CalibrationStep add_calibration_level(CalibrationSearch& search, int level);
 

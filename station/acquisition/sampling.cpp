@@ -60,6 +60,11 @@ void interface_power_off(StationState& st) {
     }
 }
 
+bool window_can_be_calibrated(StationState& st) {
+    const host::ModemLines* port = port_of(st);
+    return port == nullptr || port->count_grows_with_window();
+}
+
 int take_window(StationState& st) {
     const std::int64_t duration_us = window_duration_us(st.settings.sampling_adjustment);
     if (duration_us == 0) {

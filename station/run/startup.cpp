@@ -6,6 +6,7 @@
 #include "host/cp437.h"
 #include "host/platform.h"
 #include "station/acquisition/baselines.h"
+#include "station/acquisition/calibration_search.h"
 #include "station/acquisition/sampling.h"
 #include "station/core/keys.h"
 #include "station/core/language.h"
@@ -165,9 +166,12 @@ std::optional<StationOutcome> begin_observing(StationState& st) {
     draw_csa_box(st);
     draw_raw_box(st);
 
-    // Calibration keeps the adjustment below 60000 (a window of 0.6 s); a hand-edited value
-    // beyond would make windows of minutes or hours, so it is found again as well.
-    if (s.sampling_adjustment <= 100 || s.sampling_adjustment >= calibration_limit) {
+    if (needs_calibration(s.sampling_adjustment) && !window_can_be_calibrated(st)) {
+        // Calibration lengthens the window until the level rises, which the tone detector's
+        // never does: it would end in the interface error. The first sweep is timed as usual.
+        s.sampling_adjustment = adjustment_without_calibration;
+    }
+    if (needs_calibration(s.sampling_adjustment)) {
         switch (calibrate_sampling(st)) {
         case CalibrationResult::done:
             break;

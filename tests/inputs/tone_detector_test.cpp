@@ -1,6 +1,6 @@
 // The tone detector through the whole station: weak echo tones in a receiver's noise are
-// counted with the default thresholds, noise alone and a steady tone are not, on a recording
-// and on a raw pipe alike.
+// counted with the default thresholds on a station that takes its window without calibrating,
+// noise alone and a steady tone are not, on a recording and on a raw pipe alike.
 #include "tests/host/audio_signals.h"
 #include "tests/inputs/station_run.h"
 
@@ -38,11 +38,18 @@ noise_with_bursts(double seconds, const std::vector<host_test::ToneBurst>& burst
     return pcm16(audio);
 }
 
+// nv8.CFG of a station whose port and language are chosen, never calibrated nor timed, with
+// the thresholds the port screen sets, High 70 and Low 70.
+constexpr const char* first_use_settings =
+    "COM1\r\n     0\r\n70\r\n70\r\nRAW\r\n0\r\n 0.0000000000E+00\r\n10\r\nGB\r\nRAW\r\n";
+
 class ToneStationTest : public ::testing::Test {
   protected:
-    // The station's default thresholds, High 70 and Low 70, on a calibrated station.
-    fs::path drive(const std::string& name) {
-        return prepare_drive(temp_.path / name, calibrated_settings(70, 70));
+    // The station's default thresholds, High 70 and Low 70, on a calibrated station or on
+    // one that is not.
+    fs::path drive(const std::string& name,
+                   const std::string& settings = calibrated_settings(70, 70)) {
+        return prepare_drive(temp_.path / name, settings);
     }
 
     fs::path recording(const std::string& name, const std::vector<std::int16_t>& samples) {
@@ -81,21 +88,28 @@ TEST_F(ToneStationTest, WeakEchoesInTheSearchBandAreCountedAndOthersAreNot) {
                                                                // detector does not listen to
     };
     for (const Case& c : cases) {
-        // Five and a half minutes, 24 bursts 12 s apart from the first half minute on.
+        // Five and a half minutes, 24 bursts 12 s apart from the first half minute on, after
+        // the timed first sweep.
         const auto bursts = host_test::regular_bursts(24, 30, 12, 0.5, 1000 + c.offset_hz);
         const std::string name = "snr" + std::to_string(static_cast<int>(c.snr_db)) + "off" +
                                  std::to_string(static_cast<int>(c.offset_hz));
         const fs::path audio = recording(name + ".wav", noise_with_bursts(330, bursts, c.snr_db));
-        const fs::path c_drive = drive(name);
+        const fs::path c_drive = drive(name, first_use_settings);
         ASSERT_EQ(run_tone(c_drive, {"--audio-file", audio.string()}), 0) << name;
         EXPECT_GE(echoes(c_drive), c.fewest) << name;
         EXPECT_LE(echoes(c_drive), c.most) << name;
+        // No calibration: the window an interface box is calibrated to, and the sweep timed.
+        const std::vector<std::string> settings = crlf_lines(station_file(c_drive, "nv8.CFG"));
+        ASSERT_EQ(settings.size(), 10U) << name;
+        EXPECT_EQ(settings[1], "  5860") << name;
+        EXPECT_GE(std::stoi(settings[5]), 14) << name;
+        EXPECT_LE(std::stoi(settings[5]), 16) << name;
     }
 }
 
 TEST_F(ToneStationTest, TenMinutesOfNoiseAloneCountAtMostOneEcho) {
     const fs::path audio = recording("noise.wav", noise_with_bursts(600, {}, 0));
-    const fs::path c_drive = drive("noise");
+    const fs::path c_drive = drive("noise", first_use_settings);
     ASSERT_EQ(run_tone(c_drive, {"--audio-file", audio.string()}), 0);
     EXPECT_LE(echoes(c_drive), 1);
 }

@@ -46,8 +46,10 @@ class FakeLines : public host::ModemLines {
         return {edges, false};
     }
     std::string problem() const override { return {}; }
+    bool count_grows_with_window() const override { return count_grows_; }
 
     std::vector<int> edges_;
+    bool count_grows_ = true; // false: a level that no window length moves, as the tone detector's
     std::size_t next_ = 0;
     std::vector<int> control_writes_;
     long windows_ = 0;

@@ -177,26 +177,31 @@ TEST_F(StartupTest, ACalibrationIntoTheNextHourLeavesThatHourToTheFirstSweepEnd)
 TEST_F(StartupTest, CalibratesWhenTheStoredWindowLengthIsNoCalibratedOne) {
     struct Case {
         const char* sampling;
+        bool count_grows; // false: the tone detector's level, which no window length moves
         bool calibrates;
+        const char* stored; // line 2 of nv8.CFG once observing has begun
     };
-    const Case cases[] = {{"   100", true},
-                          {"   101", false},
-                          {" 59999", false},
-                          {" 60000", true},
-                          {"999999999", true}};
+    const Case cases[] = {{"   100", true, true, ""},         {"   101", true, false, "   101"},
+                          {" 59999", true, false, " 59999"},  {" 60000", true, true, ""},
+                          {"999999999", true, true, ""},      {"     0", false, false, "  5860"},
+                          {"   100", false, false, "  5860"}, {"   101", false, false, "   101"},
+                          {"  7713", false, false, "  7713"}, {" 60000", false, false, "  5860"}};
     for (const Case& c : cases) {
         fresh_station();
         prepare_files("COM1\r\n" + std::string(c.sampling) +
                       "\r\n40\r\n35\r\nNO FILE\r\n15\r\n 5.8593750000E-02\r\n10\r\nGB\r\nNO "
                       "FILE\r\n");
         set_clock("2027-01-31T12:00:00");
-        // A box that gives 200 whatever the window: calibration can only fail.
-        wire_com1({200});
+        // A level of 200 whatever the window: calibration can only fail.
+        wire_com1({200})->count_grows_ = c.count_grows;
         station::open_station_screen(st);
         const std::optional<station::StationOutcome> outcome = station::begin_observing(st);
-        EXPECT_EQ(outcome.has_value(), c.calibrates) << "case=" << c.sampling;
+        const std::string name = std::string(c.sampling) + (c.count_grows ? "" : " tone");
+        EXPECT_EQ(outcome.has_value(), c.calibrates) << "case=" << name;
         if (c.calibrates) {
-            EXPECT_EQ(outcome, station::StationOutcome::restart) << "case=" << c.sampling;
+            EXPECT_EQ(outcome, station::StationOutcome::restart) << "case=" << name;
+        } else {
+            EXPECT_EQ(lines_of("c:\\noctilv8\\nv8.CFG").at(1), c.stored) << "case=" << name;
         }
     }
 }
