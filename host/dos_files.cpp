@@ -25,6 +25,8 @@ constexpr std::size_t max_text_line = 255;
 // A text file larger than this is not one of the station's files (a device, a mistake).
 constexpr std::size_t max_text_file_bytes = 64u << 20;
 constexpr char dos_end_of_file = 0x1A;
+// mkostemp replaces the template's last six X by letters and digits.
+constexpr std::string_view temporary_suffix_template = ".XXXXXX";
 
 bool parent_missing(const fs::path& path) {
     const fs::path parent = path.parent_path();
@@ -595,7 +597,7 @@ void replace_file(const fs::path& host_path, std::string_view content) {
     }
     const fs::path target = follow_links(host_path);
     const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    std::string temp_name = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    const std::string temp_name = rewrite_temporary_template(target);
     std::vector<char> temp_path(temp_name.begin(), temp_name.end());
     temp_path.push_back('\0');
     const int fd = ::mkostemp(temp_path.data(), O_CLOEXEC);
@@ -625,6 +627,42 @@ void replace_file(const fs::path& host_path, std::string_view content) {
         fail(err, target, true);
     }
     fsync_folder(folder);
+}
+
+std::string rewrite_temporary_template(const fs::path& target) {
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    return (folder / ("." + target.filename().string() + std::string(temporary_suffix_template)))
+        .string();
+}
+
+bool is_rewrite_temporary_name(std::string_view file_name) {
+    const std::size_t suffix_size = temporary_suffix_template.size();
+    // A dot, a name of at least one character, a dot and the six characters mkostemp made.
+    if (file_name.size() < 2 + suffix_size || file_name[0] != '.' ||
+        file_name[file_name.size() - suffix_size] != '.') {
+        return false;
+    }
+    const std::string_view made = file_name.substr(file_name.size() - suffix_size + 1);
+    return std::all_of(made.begin(), made.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+std::vector<fs::path> remove_rewrite_temporaries(const fs::path& folder) {
+    std::vector<fs::path> removed;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code status_error;
+        // symlink_status: a link of that name is left, and so is what it names.
+        if (!is_rewrite_temporary_name(it->path().filename().string()) ||
+            !fs::is_regular_file(it->symlink_status(status_error))) {
+            continue;
+        }
+        if (::unlink(it->path().c_str()) == 0) {
+            removed.push_back(it->path());
+        }
+    }
+    return removed;
 }
 
 } // namespace host

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace host {
 
@@ -108,5 +109,15 @@ void close_byte_file(ByteFile& byte_file);
 // Replaces a file's whole content atomically: temporary file in the same folder, flushed,
 // renamed over the old one. On failure the old file is untouched and no temporary file stays.
 void replace_file(const std::filesystem::path& host_path, std::string_view content);
+
+// The temporary file replace_file writes before its rename: ".NAME.XXXXXX" beside the file
+// NAME, the six X made letters and digits by mkostemp.
+std::string rewrite_temporary_template(const std::filesystem::path& target);
+bool is_rewrite_temporary_name(std::string_view file_name);
+
+// Removes the temporaries a rewrite interrupted by a kill or a power cut left in `folder`:
+// regular files whose name has the form above, nothing else (links, folders and every other
+// name stay). Returns the paths removed; one that cannot be removed is left as it is.
+std::vector<std::filesystem::path> remove_rewrite_temporaries(const std::filesystem::path& folder);
 
 } // namespace host

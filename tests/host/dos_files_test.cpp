@@ -486,3 +486,44 @@ TEST(DosFilesTest, ALinkToARegularFileIsWrittenWhereItPointsAndStaysALink) {
 }
 
 } // namespace
+
+TEST(DosFilesTest, OnlyTheTemporariesOfInterruptedRewritesAreRemoved) {
+    TempFolder folder;
+    // A temporary made from the rewrite's own template, as a kill before its rename leaves it.
+    std::string made = host::rewrite_temporary_template(folder.path / "05012003.sta");
+    const int fd = ::mkostemp(made.data(), 0);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const std::vector<std::string> removed_names = {".nv8.CFG.a1B2c3", ".RMOB0527.txt.Zz9900",
+                                                    ".x.000000"};
+    const std::vector<std::string> kept_names = {
+        "nv8.CFG",  ".nv8.CFG",       ".nv8.CFG.a1B2c", ".nv8.CFG.a1B2c34", ".nv8.CFG.a1-2c3",
+        "..a1B2c3", "nv8.CFG.a1B2c3", ".bashrc",        ".nv8.CFG.a1B2c3 ", "x.nv8.CFG.a1B2c3",
+    };
+    for (const std::string& name : removed_names) {
+        write_file(folder.path / name, "0;?\r\n");
+    }
+    for (const std::string& name : kept_names) {
+        write_file(folder.path / name, "kept");
+    }
+    // Links and folders of that form stay, and so does the file a link names.
+    write_file(folder.path / "target", "kept");
+    fs::create_symlink("target", folder.path / ".sauve.aaaaaa");
+    fs::create_directory(folder.path / ".sta.bbbbbb");
+
+    std::vector<fs::path> removed = host::remove_rewrite_temporaries(folder.path);
+
+    std::vector<fs::path> expected = {made};
+    for (const std::string& name : removed_names) {
+        expected.push_back(folder.path / name);
+    }
+    std::sort(removed.begin(), removed.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(removed, expected);
+    std::vector<std::string> left = kept_names;
+    left.insert(left.end(), {"target", ".sauve.aaaaaa", ".sta.bbbbbb"});
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(names_in(folder.path), left);
+    EXPECT_EQ(read_file(folder.path / "target"), "kept");
+    EXPECT_TRUE(host::remove_rewrite_temporaries(folder.path / "missing").empty());
+}
