@@ -11,6 +11,7 @@ packages=(
   zip unzip
   file # cpack's Debian package finds the programs among its files with it
   clang libclang-rt-14-dev
+  systemd # systemd-analyze verifies the service's unit, systemd-sysusers makes its user
 )
 
 missing=()

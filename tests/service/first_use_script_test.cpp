@@ -1,0 +1,60 @@
+// The README's first-use script, which sets a station up for the service, run as written on
+// the simulated box.
+#include "tests/host/temp_folder.h"
+#include "tests/service/service_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using host_test::read_file;
+using host_test::TempFolder;
+using host_test::write_file;
+using service_test::CommandResult;
+using service_test::run_command;
+
+// The README's code block that begins with `# first-use.txt`.
+std::string readme_first_use_script() {
+    const std::string readme = read_file(NOCTIL_SOURCE_DIR "/README.md");
+    const std::string opening = "```\n# first-use.txt";
+    const std::size_t start = readme.find(opening);
+    if (start == std::string::npos) {
+        return {};
+    }
+    const std::size_t body = start + 4;
+    const std::size_t end = readme.find("\n```", body);
+    return end == std::string::npos ? std::string() : readme.substr(body, end + 1 - body);
+}
+
+TEST(FirstUseScriptTest, TheReadmesScriptStoresLanguageObserverPortAndCalibration) {
+    const std::string script = readme_first_use_script();
+    ASSERT_FALSE(script.empty()) << "README.md has no block beginning with # first-use.txt";
+    TempFolder drive;
+    write_file(drive.path / "first-use.txt", script);
+    // A script that leaves a first-use screen unanswered leaves the station waiting for keys.
+    const CommandResult run =
+        run_command({"timeout", "60", NOCTIL_BINARY_DIR "/station/noctilv8", "--headless", "--utc",
+                     "--simulate", "--clock", "2027-05-10T00:00:00", "--fast", "--drive-c",
+                     drive.path.string(), "--script", (drive.path / "first-use.txt").string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    const std::string settings = read_file(drive.path / "noctilv8/nv8.CFG");
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = settings.find("\r\n", at)) != std::string::npos;
+         at = end + 2) {
+        lines.push_back(settings.substr(at, end - at));
+    }
+    ASSERT_EQ(lines.size(), 10u) << settings;
+    EXPECT_EQ(lines[0], "COM1");
+    EXPECT_GT(std::stod(lines[1]), 100) << "calibrated window length";
+    EXPECT_GT(std::stoi(lines[5]), 0) << "the first sweep timed";
+    EXPECT_EQ(lines[8], "GB");
+    EXPECT_NE(read_file(drive.path / "noctilv8/OBSERVER.CFG").find("[NAME]\r\nTester\r\n"),
+              std::string::npos);
+}
+
+} // namespace

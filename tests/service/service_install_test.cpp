@@ -1,0 +1,103 @@
+// The systemd service as `cmake --install` puts it in place: the unit checked by systemd's own
+// verifier, the system user made by systemd-sysusers, and the options file.
+#include "tests/host/temp_folder.h"
+#include "tests/service/service_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using host_test::read_file;
+using host_test::TempFolder;
+using host_test::write_file;
+using service_test::CommandResult;
+using service_test::install_project;
+using service_test::run_command;
+using service_test::unit_value;
+
+TEST(ServiceInstallTest, TheUnitTheUserAndTheOptionsGoWhereSystemdAndTheUnitLook) {
+    struct Case {
+        const char* prefix; // below the install's root
+        const char* options_file;
+    };
+    // /usr is the package's prefix: its configuration lives in /etc.
+    const Case cases[] = {{"/usr", "/etc/default/noctilv8"},
+                          {"/usr/local", "/usr/local/etc/default/noctilv8"}};
+    for (const Case& c : cases) {
+        TempFolder root;
+        ASSERT_EQ(install_project(root.path, c.prefix).status, 0) << "prefix=" << c.prefix;
+        const fs::path prefix = root.path.string() + c.prefix;
+        const fs::path unit = prefix / "lib/systemd/system/noctilv8.service";
+        const std::string unit_text = read_file(unit);
+        EXPECT_EQ(unit_value(unit_text, "EnvironmentFile"), std::string("-") + c.options_file)
+            << "prefix=" << c.prefix;
+        EXPECT_EQ(unit_value(unit_text, "ExecStart"),
+                  std::string(c.prefix) + "/bin/noctilv8 --headless --utc --drive-c "
+                                          "%S/noctilv8 $NOCTILV8_OPTIONS")
+            << "prefix=" << c.prefix;
+        EXPECT_TRUE(fs::is_regular_file(prefix / "bin/noctilv8")) << "prefix=" << c.prefix;
+        EXPECT_TRUE(fs::is_regular_file(prefix / "lib/sysusers.d/noctilv8.conf"))
+            << "prefix=" << c.prefix;
+        EXPECT_EQ(read_file(root.path.string() + c.options_file),
+                  read_file(NOCTIL_SOURCE_DIR "/service/noctilv8.default"))
+            << "prefix=" << c.prefix;
+    }
+}
+
+TEST(ServiceInstallTest, SystemdVerifiesTheInstalledUnitWithoutAWord) {
+    if (run_command({"sh", "-c", "command -v systemd-analyze"}).status != 0) {
+        GTEST_SKIP() << "systemd-analyze is not installed (tools/install-deps.sh installs it)";
+    }
+    TempFolder root;
+    // Installed without a separate root, so that the program the unit starts exists where the
+    // verifier looks for it.
+    const fs::path prefix = root.path / "usr";
+    ASSERT_EQ(install_project("", prefix.string()).status, 0);
+    const CommandResult verified =
+        run_command({"systemd-analyze", "verify", "--man=no",
+                     (prefix / "lib/systemd/system/noctilv8.service").string()});
+    EXPECT_EQ(verified.status, 0) << verified.output;
+    // Unknown keys and bad values are only warned about: any word is a fault.
+    EXPECT_EQ(verified.output, "");
+}
+
+TEST(ServiceInstallTest, SysusersMakesTheServicesSystemUserAMemberOfDialout) {
+    if (run_command({"sh", "-c", "command -v systemd-sysusers"}).status != 0) {
+        GTEST_SKIP() << "systemd-sysusers is not installed (tools/install-deps.sh installs it)";
+    }
+    TempFolder root;
+    write_file(root.path / "etc/passwd", "root:x:0:0:root:/root:/bin/sh\n");
+    write_file(root.path / "etc/group", "root:x:0:\ndialout:x:20:\n");
+    const CommandResult made = run_command({"systemd-sysusers", "--root=" + root.path.string(),
+                                            NOCTIL_SOURCE_DIR "/service/noctilv8.sysusers"});
+    ASSERT_EQ(made.status, 0) << made.output;
+
+    const std::string passwd = read_file(root.path / "etc/passwd");
+    std::smatch user;
+    ASSERT_TRUE(std::regex_search(
+        passwd, user, std::regex(R"(\nnoctilv8:x:(\d+):(\d+):[^:]*:([^:]*):([^\n]*)\n)")))
+        << passwd;
+    EXPECT_LT(std::stoi(user[1]), 1000) << "a system user";
+    EXPECT_EQ(user[3], "/var/lib/noctilv8");
+    EXPECT_NE(user[4].str().find("nologin"), std::string::npos) << user[4];
+    const std::string group = read_file(root.path / "etc/group");
+    EXPECT_NE(group.find("\ndialout:x:20:noctilv8\n"), std::string::npos) << group;
+    EXPECT_NE(group.find("\nnoctilv8:x:" + user[2].str() + ":\n"), std::string::npos) << group;
+}
+
+TEST(ServiceInstallTest, AnEditedOptionsFileIsKeptByTheNextInstall) {
+    TempFolder root;
+    ASSERT_EQ(install_project(root.path, "/usr").status, 0);
+    const fs::path options = root.path / "etc/default/noctilv8";
+    write_file(options, "NOCTILV8_OPTIONS=\"--com1 /dev/ttyS4\"\n");
+    ASSERT_EQ(install_project(root.path, "/usr").status, 0);
+    EXPECT_EQ(read_file(options), "NOCTILV8_OPTIONS=\"--com1 /dev/ttyS4\"\n");
+}
+
+} // namespace
