@@ -12,6 +12,7 @@ packages=(
   file # cpack's Debian package finds the programs among its files with it
   clang libclang-rt-14-dev
   systemd # systemd-analyze verifies the service's unit, systemd-sysusers makes its user
+  lintian help2man
 )
 
 missing=()
