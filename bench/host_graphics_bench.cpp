@@ -1,9 +1,9 @@
 // Screen speed goals: presenting one full frame (palette indices to the window's 32-bit
 // pixels, pointer included) 0.5 ms or less; clearing the signal graph (put image 256 x 257)
 // 20 us or less; a full-screen flood fill 2 ms or less.
-#include "host/display.h"
 #include "host/input.h"
 #include "host/screen.h"
+#include "host/window_frame.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,13 +30,14 @@ void BM_PresentFullFrame(benchmark::State& run) {
     for (std::size_t i = 0; i < colors.size(); ++i) {
         colors[i] = 0xFF000000u | host::palette_rgb[i]; // ARGB8888, the usual window format
     }
+    auto frame = std::make_unique<host::Frame>();
     std::vector<std::uint32_t> pixels(host::screen_width * host::screen_height);
     const host::PointerState pointer{320, 240, 0};
+    const host::FrameArea whole{0, 0, host::screen_width, host::screen_height};
     for (auto _ : run) {
-        host::indices_to_pixels(*screen, colors, pixels.data(),
-                                host::screen_width * static_cast<int>(sizeof(std::uint32_t)));
-        host::draw_pointer_overlay(pointer, colors, pixels.data(),
-                                   host::screen_width * static_cast<int>(sizeof(std::uint32_t)));
+        host::compose_frame(*screen, &pointer, *frame);
+        host::draw_frame_area(*frame, whole, colors, 1, pixels.data(),
+                              host::screen_width * static_cast<int>(sizeof(std::uint32_t)));
         benchmark::DoNotOptimize(pixels.data());
         benchmark::ClobberMemory();
     }

@@ -1,5 +1,9 @@
 #include "host/audio_input.h"
 
+#include "host/dos_files.h"
+#include "host/modules.h"
+#include "host/regular_files.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -160,6 +164,69 @@ void watch_loudness(LoudnessWatch& watch, int sample_rate_hz, const float* sampl
                              "(NaN or infinite): each counts as silence\n");
         watch.reported_not_finite = true;
     }
+}
+
+AudioInput::AudioInput() = default;
+AudioInput::~AudioInput() = default;
+AudioInput::AudioInput(AudioInput&&) noexcept = default;
+AudioInput& AudioInput::operator=(AudioInput&&) noexcept = default;
+
+std::unique_ptr<AudioSource> open_sndfile_source(const std::string& path, std::string& error) {
+    const SndfileModule* module = sndfile_module(error);
+    if (module == nullptr) {
+        error = "audio file " + path + ": " + error;
+        return nullptr;
+    }
+    const OpenedFile opened = open_regular_file(path, FileUse::read);
+    if (opened.fd < 0) {
+        error = "audio file " + path + ": " + opened.reason;
+        return nullptr;
+    }
+    return module->open_source(opened.fd, path, error);
+}
+
+std::unique_ptr<AudioRecorder> open_audio_recorder(const std::string& path, int sample_rate_hz,
+                                                   std::string& error) {
+    const SndfileModule* module = sndfile_module(error);
+    if (module == nullptr) {
+        error = "audio recording " + path + ": " + error;
+        return nullptr;
+    }
+    const OpenedFile opened = open_regular_file(path, FileUse::rewrite);
+    if (opened.fd < 0) {
+        error = "audio recording " + path + ": " + opened.reason;
+        return nullptr;
+    }
+    auto recorder = module->open_recorder(opened.fd, path, sample_rate_hz, error);
+    if (recorder) {
+        recorder->path = path;
+    }
+    return recorder;
+}
+
+void record_samples(AudioRecorder& recorder, const float* samples, std::size_t count) {
+    if (const std::string problem = recorder.write(samples, count); !problem.empty()) {
+        throw DosError(dos_disk_write_error, recorder.path, problem);
+    }
+}
+
+std::unique_ptr<AudioSource> open_sdl_capture_source(const std::string& device_name,
+                                                     std::string& error) {
+    const SdlModule* module = sdl_module(error);
+    return module != nullptr ? module->open_capture(device_name, error) : nullptr;
+}
+
+std::vector<std::string> list_audio_capture_devices() {
+    std::string error;
+    const SdlModule* module = sdl_module(error);
+    std::vector<std::string> names;
+    if (module != nullptr) {
+        names = module->list_capture_devices(error);
+    }
+    if (!error.empty()) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+    }
+    return names;
 }
 
 std::string open_audio_file(AudioInput& input, const std::string& path, int raw_rate_hz,

@@ -27,15 +27,13 @@ class AudioSource {
     virtual std::size_t ready() const { return SIZE_MAX; }
 };
 
-// The --record-audio WAV file (a libsndfile handle on a regular file's descriptor).
-struct AudioRecorder {
-    void* file = nullptr;
-    int fd = -1;
-    std::string path;
-    AudioRecorder() = default;
-    ~AudioRecorder();
-    AudioRecorder(const AudioRecorder&) = delete;
-    AudioRecorder& operator=(const AudioRecorder&) = delete;
+// The --record-audio WAV file.
+class AudioRecorder {
+  public:
+    virtual ~AudioRecorder() = default;
+    // Appends the samples; the reason when they could not all be written, else empty.
+    virtual std::string write(const float* samples, std::size_t count) = 0;
+    std::string path; // for the error report
 };
 
 // Watch on the input's loudness, each finding reported once on standard error.
@@ -106,7 +104,8 @@ inline constexpr int max_audio_channels = 8;
 void watch_loudness(LoudnessWatch& watch, int sample_rate_hz, const float* samples,
                     std::size_t count);
 
-// Made by the sources; exposed for tests of the recording path.
+// Made by the sources (the libsndfile module for files, the SDL module for capture); exposed
+// for tests of the recording path.
 std::unique_ptr<AudioSource> open_sndfile_source(const std::string& path, std::string& error);
 std::unique_ptr<AudioSource> open_raw_pipe_source(int fd, int sample_rate_hz);
 std::unique_ptr<AudioSource> open_sdl_capture_source(const std::string& device_name,

@@ -29,82 +29,24 @@ void pace_empty_poll(Platform& platform) {
     if (platform.clock.virtual_time) {
         return;
     }
-    Display& display = platform.display;
+    PollPacing& pacing = platform.polls;
     const std::int64_t now_us = monotonic_us(platform);
-    if (now_us - display.last_empty_poll_us <= quick_poll_us) {
-        ++display.quick_empty_polls;
+    if (now_us - pacing.last_empty_poll_us <= quick_poll_us) {
+        ++pacing.quick_empty_polls;
     } else {
-        display.quick_empty_polls = 0;
+        pacing.quick_empty_polls = 0;
     }
-    if (display.quick_empty_polls >= quick_polls_before_yield) {
+    if (pacing.quick_empty_polls >= quick_polls_before_yield) {
         wait_until_us(platform, now_us + yield_us);
     }
-    display.last_empty_poll_us = monotonic_us(platform);
+    pacing.last_empty_poll_us = monotonic_us(platform);
 }
 
 void note_input_seen(Platform& platform) {
-    platform.display.quick_empty_polls = 0;
+    platform.polls.quick_empty_polls = 0;
 }
 
 } // namespace
-
-namespace {
-
-std::uint8_t& byte_at(KeyBuffer& keys, int offset) {
-    return keys.bytes[static_cast<std::size_t>((keys.head + offset) % (2 * KeyBuffer::capacity))];
-}
-
-} // namespace
-
-int keys_waiting(const KeyBuffer& keys) {
-    int waiting = 0;
-    for (int i = 0; i < keys.count; ++i, ++waiting) {
-        const auto at = static_cast<std::size_t>((keys.head + i) % (2 * KeyBuffer::capacity));
-        if (keys.bytes[at] == 0) {
-            ++i; // its scan code
-        }
-    }
-    return waiting;
-}
-
-bool push_key(KeyBuffer& keys, std::uint8_t code, std::uint8_t scan) {
-    const int length = code == 0 ? 2 : 1;
-    if (keys_waiting(keys) >= KeyBuffer::capacity ||
-        keys.count + length > 2 * KeyBuffer::capacity) {
-        return false;
-    }
-    byte_at(keys, keys.count) = code;
-    if (code == 0) {
-        byte_at(keys, keys.count + 1) = scan;
-    }
-    keys.count += length;
-    return true;
-}
-
-void push_key_bytes(KeyBuffer& keys, std::span<const std::uint8_t> bytes) {
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == 0 && i + 1 < bytes.size()) {
-            push_key(keys, 0, bytes[i + 1]);
-            ++i;
-        } else if (bytes[i] != 0) {
-            push_key(keys, bytes[i]);
-        }
-    }
-}
-
-bool key_waiting(const KeyBuffer& keys) {
-    return keys.count > 0;
-}
-
-std::uint8_t pop_key_byte(KeyBuffer& keys) {
-    if (keys.count == 0) {
-        return 0;
-    }
-    const std::uint8_t byte = byte_at(keys, 0);
-    keys.head = (keys.head + 1) % (2 * KeyBuffer::capacity);
-    --keys.count;
-    return byte;
-}
 
 // The mouse driver counted hides, so that every hide needed its own show. The station's
 // start-up hides the pointer once more than it shows it until observing starts, which on
@@ -128,10 +70,7 @@ PointerState poll_pointer(Platform& platform) {
     run_pending_input(platform);
     PointerState& state = platform.pointer.state;
     const PointerState seen = state;
-    Display& display = platform.display;
-    state.buttons = static_cast<std::int16_t>(state.buttons & ~display.release_after_poll);
-    display.release_after_poll = 0;
-    display.unseen_presses = 0;
+    end_pointer_poll(platform);
     if (platform.script.click_pending_release) {
         state.buttons = 0;
         platform.script.click_pending_release = false;

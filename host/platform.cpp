@@ -3,6 +3,7 @@
 #include "host/audio_modem_lines.h"
 #include "host/quit_signals.h"
 #include "host/raw_replay.h"
+#include "host/screenshot_png.h"
 #include "host/simulated_box.h"
 
 #include <cstdio>
@@ -72,7 +73,7 @@ void close_platform(Platform& platform) {
             std::fprintf(stderr, "--screenshot: %s\n", error.c_str());
         }
     }
-    no_sound(platform);
+    close_speaker(platform);
     close_display(platform);
     close_console(platform.console);
 }

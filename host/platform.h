@@ -23,6 +23,7 @@ struct Platform {
     Display display;
     PointerDevice pointer;
     KeyBuffer keys;
+    PollPacing polls;
     Speaker speaker;
     Clock clock;
     DriveMap drives;

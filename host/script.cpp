@@ -4,6 +4,7 @@
 #include "host/key_table.h"
 #include "host/platform.h"
 #include "host/regular_files.h"
+#include "host/screenshot_png.h"
 
 #include <charconv>
 #include <cmath>

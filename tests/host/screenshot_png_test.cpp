@@ -1,5 +1,5 @@
-#include "host/display.h"
 #include "host/screen.h"
+#include "host/screenshot_png.h"
 #include "tests/host/png_read.h"
 #include "tests/host/temp_folder.h"
 

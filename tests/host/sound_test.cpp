@@ -20,7 +20,7 @@ TEST(Sound, HeadlessBeepIsCountedAndTakesItsSimulatedTime) {
     host::no_sound(*platform);
     EXPECT_EQ(platform->speaker.frequency_hz, 0);
     EXPECT_EQ(platform->speaker.tones_started, 1);
-    EXPECT_EQ(platform->speaker.audio_device, 0u); // no sound card reached for
+    EXPECT_EQ(platform->speaker.output, nullptr); // no sound card reached for
     EXPECT_EQ(host::monotonic_us(*platform) - start_us, 150000);
 }
 

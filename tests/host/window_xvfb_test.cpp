@@ -1,7 +1,10 @@
 // A real SDL window on a private X server (Xvfb), driven by xdotool as a user would.
+#include "host/colors.h"
 #include "host/display.h"
 #include "host/input.h"
 #include "host/platform.h"
+#include "host/screen.h"
+#include "tests/host/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,19 +13,25 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// Starts Xvfb on a display number it picks itself and reports (-displayfd).
+// Starts Xvfb on a display number it picks itself and reports (-displayfd); its screen is
+// kept as an XWD file in `screen_folder` when one is given (-fbdir).
 class XvfbServer {
   public:
-    XvfbServer() {
+    explicit XvfbServer(const std::string& screen_folder = "") {
         int pipe_fds[2] = {-1, -1};
         if (::pipe(pipe_fds) != 0) {
             return;
@@ -31,8 +40,14 @@ class XvfbServer {
         if (pid_ == 0) {
             ::close(pipe_fds[0]);
             const std::string fd = std::to_string(pipe_fds[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-                     "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+            std::vector<const char*> args = {"Xvfb",      "-displayfd", fd.c_str(),
+                                             "-screen",   "0",          "1280x1024x24",
+                                             "-nolisten", "tcp",        "-noreset"};
+            if (!screen_folder.empty()) {
+                args.insert(args.end(), {"-fbdir", screen_folder.c_str()});
+            }
+            args.push_back(nullptr);
+            ::execvp("Xvfb", const_cast<char* const*>(args.data()));
             ::_exit(127);
         }
         ::close(pipe_fds[1]);
@@ -79,14 +94,180 @@ std::string run_command(const std::string& command) {
     return output;
 }
 
-TEST(WindowUnderXvfb, KeyAndClickArriveAsBiosCodeAndPointerState) {
-    XvfbServer server;
-    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start (is package xvfb installed?)";
+void use_display(const XvfbServer& server) {
     ::setenv("DISPLAY", server.display().c_str(), 1);
     ::unsetenv("WAYLAND_DISPLAY");
     ::unsetenv("SDL_VIDEODRIVER");
     // The private X server has no desktop session bus; libdbus would try to start one.
     ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
+
+// The X server's screen, read from the XWD file that Xvfb -fbdir keeps up to date.
+class XvfbScreenFile {
+  public:
+    explicit XvfbScreenFile(std::filesystem::path path) : path_(std::move(path)) {}
+
+    // The 0xRRGGBB colour of a pixel of the X screen; nothing while the file cannot be read.
+    std::optional<std::uint32_t> pixel(int x, int y) const {
+        std::ifstream in(path_, std::ios::binary);
+        std::array<unsigned char, 100> header{}; // 25 big-endian 32-bit fields
+        if (!in.read(reinterpret_cast<char*>(header.data()), header.size())) {
+            return std::nullopt;
+        }
+        const auto field = [&](std::size_t i) {
+            return std::uint32_t{header[4 * i]} << 24 | std::uint32_t{header[4 * i + 1]} << 16 |
+                   std::uint32_t{header[4 * i + 2]} << 8 | std::uint32_t{header[4 * i + 3]};
+        };
+        const std::uint32_t header_size = field(0);
+        const std::uint32_t lsb_first = field(7) == 0;
+        const std::uint32_t bits_per_pixel = field(11);
+        const std::uint32_t bytes_per_line = field(12);
+        const std::uint32_t colormap_entries = field(19);
+        constexpr std::uint32_t colormap_entry_bytes = 12;
+        if (bits_per_pixel != 32) {
+            return std::nullopt;
+        }
+        in.seekg(header_size + colormap_entries * colormap_entry_bytes +
+                 static_cast<std::uint32_t>(y) * bytes_per_line +
+                 static_cast<std::uint32_t>(x) * 4);
+        std::array<unsigned char, 4> bytes{};
+        if (!in.read(reinterpret_cast<char*>(bytes.data()), bytes.size())) {
+            return std::nullopt;
+        }
+        std::uint32_t value = 0;
+        for (int i = 0; i < 4; ++i) {
+            value = value << 8 | bytes[static_cast<std::size_t>(lsb_first ? 3 - i : i)];
+        }
+        return value & 0xFFFFFF;
+    }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// Where a window's top left corner is on the X screen.
+std::optional<std::pair<int, int>> window_corner(const std::string& window) {
+    const std::string shell = run_command("xdotool getwindowgeometry --shell " + window);
+    int x = 0;
+    int y = 0;
+    if (std::sscanf(shell.c_str(), "WINDOW=%*d X=%d Y=%d", &x, &y) != 2) {
+        return std::nullopt;
+    }
+    return std::make_pair(x, y);
+}
+
+// One X server for the tests of a process: SDL keeps its connection to the first display it
+// opened until the process ends.
+class WindowUnderXvfb : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        folder_ = std::make_unique<host_test::TempFolder>();
+        server_ = std::make_unique<XvfbServer>(folder_->path.string());
+    }
+    static void TearDownTestSuite() {
+        server_.reset();
+        folder_.reset();
+    }
+    void SetUp() override {
+        ASSERT_FALSE(server_->display().empty())
+            << "Xvfb did not start (is package xvfb installed?)";
+        use_display(*server_);
+    }
+    static XvfbScreenFile x_screen() { return XvfbScreenFile(folder_->path / "Xvfb_screen0"); }
+
+  private:
+    static inline std::unique_ptr<host_test::TempFolder> folder_;
+    static inline std::unique_ptr<XvfbServer> server_;
+};
+
+TEST_F(WindowUnderXvfb, EveryWayOfDrawingShowsTheScreenScaledCentredAndThenWhatChanged) {
+    const XvfbScreenFile screen_file = x_screen();
+
+    struct Case {
+        const char* render_driver; // SDL_RENDER_DRIVER, which names a renderer to use
+        const char* presentation;
+    };
+    // Xvfb's OpenGL runs on the processor, so the window draws into its surface unless a
+    // renderer is asked for.
+    for (const Case c : {Case{nullptr, "window surface"}, Case{"opengl", "renderer opengl"},
+                         Case{"software", "renderer software"}}) {
+        if (c.render_driver != nullptr) {
+            ::setenv("SDL_RENDER_DRIVER", c.render_driver, 1);
+        } else {
+            ::unsetenv("SDL_RENDER_DRIVER");
+        }
+        auto platform = std::make_unique<host::Platform>();
+        platform->options.headless = false;
+        platform->options.scale = 2;
+        ASSERT_EQ(host::open_display(*platform), "") << "case=" << c.presentation;
+        EXPECT_EQ(host::window_presentation(*platform), c.presentation);
+        host::Screen& screen = platform->screen;
+        host::open_graphics(screen);
+        host::set_fill_color(screen, host::color::red);
+        host::bar(screen, 100, 50, 199, 99);
+
+        const std::string window =
+            run_command("xdotool search --sync --name '^NOCTILV8$' | head -n 1");
+        ASSERT_FALSE(window.empty()) << "case=" << c.presentation;
+        // The screen pixel (x, y) covers 2 x 2 window pixels from `corner` + 2 (x, y).
+        std::pair<int, int> corner{};
+        const auto shows = [&](int x, int y, int color) {
+            for (const int d : {0, 1}) {
+                const auto pixel =
+                    screen_file.pixel(corner.first + 2 * x + d, corner.second + 2 * y + d);
+                if (pixel != host::palette_rgb[static_cast<std::size_t>(color)]) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        const auto shown_soon = [&](auto&& picture) {
+            const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (std::chrono::steady_clock::now() < give_up) {
+                host::pump_display_events(*platform);
+                const auto place = window_corner(window);
+                if (place) {
+                    corner = *place;
+                    if (picture()) {
+                        return true;
+                    }
+                }
+                ::usleep(10000);
+            }
+            return false;
+        };
+        EXPECT_TRUE(shown_soon([&] {
+            return shows(100, 50, host::color::red) && shows(199, 99, host::color::red) &&
+                   shows(99, 50, host::color::black) && shows(200, 99, host::color::black) &&
+                   shows(639, 479, host::color::black);
+        })) << "case="
+            << c.presentation;
+
+        host::put_pixel(screen, 300, 300, host::color::yellow);
+        EXPECT_TRUE(shown_soon([&] {
+            return shows(300, 300, host::color::yellow) && shows(150, 75, host::color::red);
+        })) << "case="
+            << c.presentation;
+
+        // A bigger window keeps the factor 2 and centres the picture: 60 and 20 pixels of
+        // border at 1400 x 1000.
+        const auto before = window_corner(window);
+        ASSERT_TRUE(before.has_value());
+        ASSERT_EQ(std::system(("xdotool windowsize --sync " + window + " 1400 1000").c_str()), 0);
+        EXPECT_TRUE(shown_soon([&] {
+            corner = {corner.first + 60, corner.second + 20};
+            return shows(0, 0, host::color::black) && shows(100, 50, host::color::red) &&
+                   shows(300, 300, host::color::yellow) &&
+                   screen_file.pixel(corner.first + 2 * 100 - 1, corner.second + 2 * 50) ==
+                       host::palette_rgb[host::color::black];
+        })) << "case="
+            << c.presentation;
+        host::close_display(*platform);
+    }
+    ::unsetenv("SDL_RENDER_DRIVER");
+}
+
+TEST_F(WindowUnderXvfb, KeyAndClickArriveAsBiosCodeAndPointerState) {
 
     auto platform = std::make_unique<host::Platform>();
     platform->options.headless = false;

@@ -1,12 +1,6 @@
 #include "tests/installer/installer_fixture.h"
 
-#include <cstdlib>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <zip.h>
-
-extern char** environ;
 
 namespace installer_test {
 
@@ -47,65 +41,6 @@ fs::path program_path(const std::string& name) {
 
 fs::path dist_folder() {
     return fs::path(NOCTIL_BINARY_DIR) / "dist";
-}
-
-ProgramOutput run_in(const fs::path& folder, const fs::path& program,
-                     const std::vector<std::string>& arguments, const std::string& input,
-                     const std::vector<EnvSetting>& environment) {
-    const TempFolder streams;
-    write_file(streams.path / "in", input);
-    std::vector<std::string> variables;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string variable = *entry;
-        bool replaced = false;
-        for (const EnvSetting& setting : environment) {
-            replaced = replaced || variable.starts_with(setting.name + "=");
-        }
-        if (!replaced) {
-            variables.push_back(variable);
-        }
-    }
-    for (const EnvSetting& setting : environment) {
-        if (setting.value) {
-            variables.push_back(setting.name + "=" + *setting.value);
-        }
-    }
-    std::vector<std::string> words{program.string()};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (std::string& variable : variables) {
-        envp.push_back(variable.data());
-    }
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    posix_spawn_file_actions_addopen(&actions, 0, (streams.path / "in").c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, (streams.path / "out").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, (streams.path / "err").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ProgramOutput output;
-    pid_t pid = 0;
-    const int error =
-        posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) {
-        output.err = "cannot start " + program.string();
-        return output;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    output.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    output.out = read_file(streams.path / "out");
-    output.err = read_file(streams.path / "err");
-    return output;
 }
 
 } // namespace installer_test

@@ -1,7 +1,7 @@
-// Recordings read and written with libsndfile.
+// Recordings read and written with libsndfile: the libsndfile module. The host core opens
+// the files (regular files only) and hands their descriptors over.
 #include "host/audio_input.h"
-
-#include "host/dos_files.h"
+#include "host/modules.h"
 
 #include <sndfile.h>
 
@@ -53,35 +53,36 @@ class SndfileSource final : public AudioSource {
     std::vector<float> frames_;
 };
 
-} // namespace
-
-AudioRecorder::~AudioRecorder() {
-    if (file != nullptr) {
-        sf_close(static_cast<SNDFILE*>(file));
+class SndfileRecorder final : public AudioRecorder {
+  public:
+    SndfileRecorder(SNDFILE* file, int fd) : file_(file), fd_(fd) {}
+    ~SndfileRecorder() override {
+        sf_close(file_);
+        ::close(fd_);
     }
-    if (fd >= 0) {
-        ::close(fd);
-    }
-}
+    SndfileRecorder(const SndfileRecorder&) = delete;
+    SndfileRecorder& operator=(const SndfileRecorder&) = delete;
 
-// Defined here, where the recorder is complete.
-AudioInput::AudioInput() = default;
-AudioInput::~AudioInput() = default;
-AudioInput::AudioInput(AudioInput&&) noexcept = default;
-AudioInput& AudioInput::operator=(AudioInput&&) noexcept = default;
-
-std::unique_ptr<AudioSource> open_sndfile_source(const std::string& path, std::string& error) {
-    const OpenedFile opened = open_regular_file(path, FileUse::read);
-    if (opened.fd < 0) {
-        error = "audio file " + path + ": " + opened.reason;
-        return nullptr;
+    std::string write(const float* samples, std::size_t count) override {
+        if (sf_writef_float(file_, samples, static_cast<sf_count_t>(count)) !=
+            static_cast<sf_count_t>(count)) {
+            return sf_strerror(file_);
+        }
+        return {};
     }
+
+  private:
+    SNDFILE* file_;
+    int fd_;
+};
+
+std::unique_ptr<AudioSource> open_source(int fd, const std::string& path, std::string& error) {
     SF_INFO info{};
     // The descriptor stays the source's own to close, whatever libsndfile makes of it.
-    SNDFILE* file = sf_open_fd(opened.fd, SFM_READ, &info, SF_FALSE);
+    SNDFILE* file = sf_open_fd(fd, SFM_READ, &info, SF_FALSE);
     if (file == nullptr) {
         error = "audio file " + path + ": " + sf_strerror(nullptr);
-        ::close(opened.fd);
+        ::close(fd);
         return nullptr;
     }
     if (info.samplerate < min_audio_rate_hz || info.samplerate > max_audio_rate_hz) {
@@ -89,48 +90,46 @@ std::unique_ptr<AudioSource> open_sndfile_source(const std::string& path, std::s
                 " Hz, expected " + std::to_string(min_audio_rate_hz) + " to " +
                 std::to_string(max_audio_rate_hz) + " Hz";
         sf_close(file);
-        ::close(opened.fd);
+        ::close(fd);
         return nullptr;
     }
     if (info.channels < 1 || info.channels > max_audio_channels) {
         error = "audio file " + path + ": " + std::to_string(info.channels) +
                 " channels, expected 1 to " + std::to_string(max_audio_channels);
         sf_close(file);
-        ::close(opened.fd);
+        ::close(fd);
         return nullptr;
     }
-    return std::make_unique<SndfileSource>(file, opened.fd, info);
+    return std::make_unique<SndfileSource>(file, fd, info);
 }
 
-std::unique_ptr<AudioRecorder> open_audio_recorder(const std::string& path, int sample_rate_hz,
-                                                   std::string& error) {
+std::unique_ptr<AudioRecorder> open_recorder(int fd, const std::string& path, int sample_rate_hz,
+                                             std::string& error) {
     SF_INFO info{};
     info.samplerate = sample_rate_hz;
     info.channels = 1;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    auto recorder = std::make_unique<AudioRecorder>();
-    recorder->path = path;
-    const OpenedFile opened = open_regular_file(path, FileUse::rewrite);
-    if (opened.fd < 0) {
-        error = "audio recording " + path + ": " + opened.reason;
-        return nullptr;
-    }
-    recorder->fd = opened.fd;
     // The descriptor stays the recorder's own to close, whatever libsndfile makes of it.
-    recorder->file = sf_open_fd(opened.fd, SFM_WRITE, &info, SF_FALSE);
-    if (recorder->file == nullptr) {
+    SNDFILE* file = sf_open_fd(fd, SFM_WRITE, &info, SF_FALSE);
+    if (file == nullptr) {
         error = "audio recording " + path + ": " + sf_strerror(nullptr);
+        ::close(fd);
         return nullptr;
     }
-    return recorder;
+    return std::make_unique<SndfileRecorder>(file, fd);
 }
 
-void record_samples(AudioRecorder& recorder, const float* samples, std::size_t count) {
-    auto* file = static_cast<SNDFILE*>(recorder.file);
-    if (sf_writef_float(file, samples, static_cast<sf_count_t>(count)) !=
-        static_cast<sf_count_t>(count)) {
-        throw DosError(dos_disk_write_error, recorder.path, sf_strerror(file));
-    }
-}
+} // namespace
 
 } // namespace host
+
+extern "C" __attribute__((visibility("default"))) const host::SndfileModule*
+noctilv8_sndfile_module() {
+    static const host::SndfileModule module{
+        .interface_version = host::module_interface_version,
+        .program_version = NOCTIL_VERSION,
+        .open_source = host::open_source,
+        .open_recorder = host::open_recorder,
+    };
+    return &module;
+}

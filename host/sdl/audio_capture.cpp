@@ -1,12 +1,13 @@
 // Sound-card capture through SDL2, read by dequeueing (no audio callback).
 #include "host/audio_input.h"
+#include "host/sdl/sdl_module.h"
 
 #include <SDL.h>
 
 #include <string>
 #include <vector>
 
-namespace host {
+namespace host::sdl {
 
 namespace {
 
@@ -56,9 +57,8 @@ bool init_audio(std::string& error) {
 
 } // namespace
 
-std::vector<std::string> list_audio_capture_devices() {
+std::vector<std::string> list_capture_devices(std::string& error) {
     std::vector<std::string> names;
-    std::string error;
     if (!init_audio(error)) {
         return names;
     }
@@ -73,8 +73,7 @@ std::vector<std::string> list_audio_capture_devices() {
     return names;
 }
 
-std::unique_ptr<AudioSource> open_sdl_capture_source(const std::string& device_name,
-                                                     std::string& error) {
+std::unique_ptr<AudioSource> open_capture(const std::string& device_name, std::string& error) {
     if (!init_audio(error)) {
         return nullptr;
     }
@@ -104,4 +103,4 @@ std::unique_ptr<AudioSource> open_sdl_capture_source(const std::string& device_n
     return std::make_unique<SdlCaptureSource>(device, obtained.freq);
 }
 
-} // namespace host
+} // namespace host::sdl

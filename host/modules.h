@@ -1,0 +1,91 @@
+// The parts of the host layer that bring large libraries with them are modules, loaded only
+// when used: the SDL module (window, the speaker's tones, sound-card capture) and the
+// libsndfile module (audio files). Loading SDL brings the window system's, the sound
+// server's and their helpers' libraries, libsndfile every codec it knows; a headless run, or
+// one that asks only for --version, loads neither.
+//
+// A module is a shared object with one entry point that returns its table of functions. It
+// is looked for beside the program (a station folder unpacked from files.zip), then in the
+// modules folder relative to the program's folder (the build tree and an installation,
+// which share that layout).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace host {
+
+struct Screen;
+struct PointerState;
+struct KeyBuffer;
+class AudioSource;
+class AudioRecorder;
+struct SdlWindow;  // the SDL module's window, private to it
+struct ToneOutput; // the SDL module's sound output, private to it
+
+// Changed whenever a table below, or a record a module is handed, changes its form.
+inline constexpr int module_interface_version = 1;
+
+struct SdlModule {
+    int interface_version = 0;
+    const char* program_version = nullptr; // the NOCTIL_VERSION the module was built with
+
+    // A window for the 640 x 480 screen; `scale` 0 asks for the largest whole factor that
+    // fits the desktop, and gives back the one chosen. Null, and a message, when there is none.
+    SdlWindow* (*open_window)(int& scale, const std::array<std::uint32_t, 16>& palette_rgb,
+                              std::string& error) = nullptr;
+    void (*close_window)(SdlWindow* window) = nullptr;
+    // Reads the window's events into the key buffer and the pointer; true once the window
+    // was asked to close.
+    bool (*pump_window)(SdlWindow& window, KeyBuffer& keys, PointerState& pointer) = nullptr;
+    // A poll has taken the pointer: a button pressed and let go since the poll before was
+    // seen pressed once, and is up from now on.
+    void (*end_pointer_poll)(SdlWindow& window, PointerState& pointer) = nullptr;
+    // Shows the screen, with the arrow at `pointer` when it is given, unless the window
+    // shows that already or showed a frame less than 1/60 s ago.
+    void (*present)(SdlWindow& window, const Screen& screen, const PointerState* pointer) = nullptr;
+    void (*warp_pointer)(SdlWindow& window, int x, int y) = nullptr;
+    // How frames reach the window, e.g. "window surface" or "renderer opengl".
+    const char* (*presentation)(const SdlWindow& window) = nullptr;
+
+    // The sound card's output for the speaker's square wave; null when there is none.
+    ToneOutput* (*open_tone_output)() = nullptr;
+    void (*play_tone)(ToneOutput& output, int frequency_hz) = nullptr; // 0: silent
+    void (*close_tone_output)(ToneOutput* output) = nullptr;
+
+    std::vector<std::string> (*list_capture_devices)(std::string& error) = nullptr;
+    std::unique_ptr<AudioSource> (*open_capture)(const std::string& device_name,
+                                                 std::string& error) = nullptr;
+};
+
+struct SndfileModule {
+    int interface_version = 0;
+    const char* program_version = nullptr;
+
+    // Each takes the descriptor of a regular file the core opened, and closes it when it
+    // fails; `path` names the file in messages.
+    std::unique_ptr<AudioSource> (*open_source)(int fd, const std::string& path,
+                                                std::string& error) = nullptr;
+    std::unique_ptr<AudioRecorder> (*open_recorder)(int fd, const std::string& path,
+                                                    int sample_rate_hz,
+                                                    std::string& error) = nullptr;
+};
+
+// Loads the module the first time it is asked for; null, and the reason, when it cannot be
+// loaded (the same reason every later time).
+const SdlModule* sdl_module(std::string& error);
+const SndfileModule* sndfile_module(std::string& error);
+
+// The folders a module is looked for in, in order.
+std::vector<std::string> module_folders();
+
+} // namespace host
+
+// Each module's one exported function.
+extern "C" {
+const host::SdlModule* noctilv8_sdl_module();
+const host::SndfileModule* noctilv8_sndfile_module();
+}
