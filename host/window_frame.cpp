@@ -1,7 +1,10 @@
 #include "host/window_frame.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace host {
@@ -21,6 +24,36 @@ constexpr std::array<std::string_view, 16> arrow = {
 };
 
 } // namespace
+
+bool renderer_draws_on_gpu(std::string_view renderer_name, bool accelerated,
+                           std::string_view gl_renderer) {
+    if (!accelerated || renderer_name == "software") {
+        return false;
+    }
+    if (!renderer_name.starts_with("opengl")) {
+        return true;
+    }
+    std::string lower(gl_renderer);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    constexpr std::array<std::string_view, 4> on_processor = {"llvmpipe", "softpipe", "swrast",
+                                                              "software rasterizer"};
+    return !lower.empty() &&
+           std::none_of(on_processor.begin(), on_processor.end(), [&](std::string_view name) {
+               return lower.find(name) != std::string::npos;
+           });
+}
+
+bool gpu_device_present() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("card") || name.starts_with("renderD")) {
+            return true;
+        }
+    }
+    return std::filesystem::exists("/dev/nvidia0", error);
+}
 
 int largest_scale(int desktop_width, int desktop_height) {
     return std::max(1, std::min(desktop_width / screen_width, desktop_height / screen_height));

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace host {
@@ -27,6 +28,17 @@ struct FrameArea {
 
 // The frame's columns are compared in tiles of this many pixels.
 inline constexpr int frame_tile_width = 16;
+
+// Whether an SDL renderer draws on a GPU. SDL counts its OpenGL renderers as accelerated even
+// when Mesa runs OpenGL on the processor (llvmpipe, softpipe, swrast), where scaling every
+// frame costs the processor more than anything else the station does. `gl_renderer` is
+// OpenGL's GL_RENDERER text for the OpenGL renderers ("opengl", "opengles2"), else empty.
+bool renderer_draws_on_gpu(std::string_view renderer_name, bool accelerated,
+                           std::string_view gl_renderer);
+
+// Whether the machine has a GPU to draw with at all: a DRM device or NVIDIA's. Without one no
+// renderer is tried, which spares loading an OpenGL that would run on the processor.
+bool gpu_device_present();
 
 // The largest whole factor (at least 1) at which the screen fits an area of the desktop.
 int largest_scale(int desktop_width, int desktop_height);

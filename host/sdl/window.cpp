@@ -13,7 +13,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <string_view>
 #include <utility>
@@ -101,25 +100,13 @@ void map_palette(SdlWindow& sdl, const SDL_PixelFormat* format,
     }
 }
 
-// OpenGL drivers that run on the processor (Mesa's llvmpipe, softpipe and swrast): SDL
-// counts their renderer as accelerated, yet every scaled frame costs the processor.
-bool opengl_on_processor() {
+// OpenGL's name for the driver behind the current context; empty when it cannot be asked.
+std::string opengl_renderer_name() {
     using GetString = const unsigned char* (*)(unsigned int);
     constexpr unsigned int gl_renderer = 0x1F01;
     const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
     const unsigned char* name = get_string != nullptr ? get_string(gl_renderer) : nullptr;
-    if (name == nullptr) {
-        return true;
-    }
-    std::string lower(reinterpret_cast<const char*>(name));
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    for (const std::string_view software : {"llvmpipe", "softpipe", "swrast", "software"}) {
-        if (lower.find(software) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
+    return name != nullptr ? reinterpret_cast<const char*>(name) : "";
 }
 
 // Draws through an SDL renderer when the GPU does the work, or whatever renderer the
@@ -133,8 +120,9 @@ bool open_renderer(SdlWindow& sdl, const std::array<std::uint32_t, 16>& palette_
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(sdl.renderer, &info);
     const std::string_view name = info.name != nullptr ? info.name : "";
-    const bool on_gpu = (info.flags & SDL_RENDERER_ACCELERATED) != 0 && name != "software" &&
-                        !(name.starts_with("opengl") && opengl_on_processor());
+    const bool on_gpu =
+        renderer_draws_on_gpu(name, (info.flags & SDL_RENDERER_ACCELERATED) != 0,
+                              name.starts_with("opengl") ? opengl_renderer_name() : std::string());
     if (!on_gpu && !required) {
         sdl.close_renderer();
         return false;
@@ -398,15 +386,20 @@ SdlWindow* open_window(int& scale, const std::array<std::uint32_t, 16>& palette_
         return nullptr;
     }
     const bool renderer_named = SDL_GetHint(SDL_HINT_RENDER_DRIVER) != nullptr;
-    if (!open_renderer(*sdl, palette_rgb, renderer_named)) {
-        // A fresh window: one a renderer was tried on may keep that renderer's set-up.
-        SDL_DestroyWindow(sdl->window);
-        sdl->window = create_window(scale);
-        if (sdl->window == nullptr ||
-            (!open_surface(*sdl, palette_rgb) && !open_renderer(*sdl, palette_rgb, true))) {
-            error = "The window cannot be drawn in (" + sdl_problem("SDL") + ")";
-            return nullptr;
+    bool drawn = false;
+    if (renderer_named || gpu_device_present()) {
+        drawn = open_renderer(*sdl, palette_rgb, renderer_named);
+        if (!drawn) {
+            // A fresh window: one a renderer was tried on keeps that renderer's set-up.
+            SDL_DestroyWindow(sdl->window);
+            sdl->window = create_window(scale);
         }
+    }
+    drawn = drawn || (sdl->window != nullptr &&
+                      (open_surface(*sdl, palette_rgb) || open_renderer(*sdl, palette_rgb, true)));
+    if (!drawn) {
+        error = "The window cannot be drawn in (" + sdl_problem("SDL") + ")";
+        return nullptr;
     }
     SDL_ShowWindow(sdl->window);
     SDL_ShowCursor(SDL_DISABLE); // the station draws its own pointer, and only when shown

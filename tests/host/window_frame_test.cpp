@@ -175,4 +175,30 @@ TEST(LargestScale, IsTheBiggestWholeFactorThatFitsAndAtLeastOne) {
     }
 }
 
+TEST(RendererDrawsOnGpu, UnlessSdlOrOpenGlDrawOnTheProcessor) {
+    struct Case {
+        const char* renderer;
+        bool accelerated;
+        const char* gl_renderer;
+        bool on_gpu;
+    };
+    const Case cases[] = {
+        {"opengl", true, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", true},
+        {"opengles2", true, "V3D 4.2", true},
+        {"opengl", true, "NVIDIA GeForce GTX 1050/PCIe/SSE2", true},
+        {"opengl", true, "llvmpipe (LLVM 15.0.6, 256 bits)", false},
+        {"opengles2", true, "softpipe", false},
+        {"opengl", true, "Software Rasterizer", false},
+        {"opengl", true, "Mesa DRI swrast", false},
+        {"opengl", true, "", false}, // OpenGL could not say: the processor is assumed
+        {"opengl", false, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"software", true, "", false},
+        {"direct3d11", true, "", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host::renderer_draws_on_gpu(c.renderer, c.accelerated, c.gl_renderer), c.on_gpu)
+            << "case=" << c.renderer << " " << c.gl_renderer;
+    }
+}
+
 } // namespace
