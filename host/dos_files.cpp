@@ -439,6 +439,64 @@ TextReader open_text_for_reading(const DriveMap& drives, std::string_view dos_pa
     return reader;
 }
 
+TextReader open_text_lines_for_reading(const DriveMap& drives, std::string_view dos_path,
+                                       std::size_t max_lines) {
+    TextReader reader;
+    const fs::path host_path = map_dos_path(drives, dos_path);
+    reader.host_path = host_path.string();
+    const int fd = open_for(host_path, FileUse::read);
+    std::string line;
+    std::size_t lines = 0;
+    bool line_started = false;   // a character of the line in progress was seen
+    bool after_cr = false;       // an LF now ends nothing: it belongs to the CR before it
+    bool ended = max_lines == 0; // Ctrl+Z, or all the lines wanted
+    const auto end_line = [&] {
+        reader.data += line;
+        reader.data += "\r\n";
+        line.clear();
+        line_started = false;
+        ended = ++lines >= max_lines;
+    };
+    char chunk[65536];
+    while (!ended) {
+        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            const int err = errno;
+            ::close(fd);
+            fail(err, host_path, false);
+        }
+        if (got == 0) {
+            break;
+        }
+        for (ssize_t i = 0; i < got && !ended; ++i) {
+            const char c = chunk[i];
+            const bool lf_after_cr = after_cr && c == '\n';
+            after_cr = c == '\r';
+            if (lf_after_cr) {
+                continue;
+            }
+            if (c == dos_end_of_file) {
+                ended = true;
+            } else if (is_line_end(c)) {
+                end_line();
+            } else {
+                line_started = true;
+                if (line.size() < max_text_line) {
+                    line += c;
+                }
+            }
+        }
+    }
+    ::close(fd);
+    if (line_started && lines < max_lines) {
+        reader.data += line;
+    }
+    return reader;
+}
+
 bool at_end_of_file(const TextReader& reader) {
     return reader.pos >= reader.data.size();
 }

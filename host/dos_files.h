@@ -67,6 +67,11 @@ struct TextReader {
 };
 
 TextReader open_text_for_reading(const DriveMap& drives, std::string_view dos_path);
+// A reader over the first `max_lines` lines of a text file only, each kept as read_text_line
+// keeps it (at most 255 characters): the rest of the file is never read, so a file of any
+// size gives at most that many lines without error 100.
+TextReader open_text_lines_for_reading(const DriveMap& drives, std::string_view dos_path,
+                                       std::size_t max_lines);
 bool at_end_of_file(const TextReader& reader);
 // Reads up to the line end (at most 255 characters kept) and moves to the next line;
 // at the end of the file it reads an empty text.

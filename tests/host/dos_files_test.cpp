@@ -430,6 +430,10 @@ TEST(DosFilesTest, OnlyRegularFilesAreReadRewrittenOrAppendedToAndNothingElseIsR
              host::ByteFile raw;
              host::open_byte_file(raw, drives, dos, false);
          }},
+        {"first lines",
+         [&](const std::string& dos, const fs::path&) {
+             host::open_text_lines_for_reading(drives, dos, 24);
+         }},
         {"byte file kept",
          [&](const std::string& dos, const fs::path&) {
              host::ByteFile raw;
@@ -483,6 +487,60 @@ TEST(DosFilesTest, ALinkToARegularFileIsWrittenWhereItPointsAndStaysALink) {
               (std::vector<std::string>{"05010312.RAW", "05012003.sta"}));
     host::TextReader reader = host::open_text_for_reading(drives, "c:\\day.sta");
     EXPECT_EQ(host::read_text_line(reader), "0;7");
+}
+
+// The lines a reader gives until its end.
+std::vector<std::string> lines_of(host::TextReader reader) {
+    std::vector<std::string> lines;
+    while (!host::at_end_of_file(reader)) {
+        lines.push_back(host::read_text_line(reader));
+    }
+    return lines;
+}
+
+TEST(DosFilesTest, ALinesReaderGivesTheFirstLinesAsTheWholeReaderDoesAndReadsNoFurther) {
+    TempFolder drive;
+    const host::DriveMap drives{drive.path};
+    // A CR ending one 64 KiB read and its LF beginning the next are one line end.
+    const std::string chunk_edge = std::string(65535, 'x') + "\r\ny\r\nz";
+    struct Case {
+        const char* name;
+        std::string content;
+        std::size_t max_lines;
+    };
+    const Case cases[] = {
+        {"all line ends", "0;1\r\n1;2\n2;?\r\r\n3", 24},
+        {"fewer wanted", "0;1\r\n1;2\r\n2;3\r\n", 2},
+        {"Ctrl+Z", "0;1\r\n1;\x1A" "2\r\n", 24},
+        {"long line", std::string(300, '7') + "\r\nnext", 24},
+        {"line ends across reads", chunk_edge, 24},
+        {"empty", "", 24},
+        {"none wanted", "0;1\r\n", 0},
+    };
+    for (const Case& c : cases) {
+        write_file(drive.path / "day.sta", c.content);
+        std::vector<std::string> whole =
+            lines_of(host::open_text_for_reading(drives, "c:\\day.sta"));
+        whole.resize(std::min(whole.size(), c.max_lines));
+        EXPECT_EQ(lines_of(host::open_text_lines_for_reading(drives, "c:\\day.sta", c.max_lines)),
+                  whole)
+            << "case=" << c.name;
+    }
+
+    // 30 lines, then zeros to 100 MiB: too large to load, but its first lines read at once.
+    std::string hours;
+    for (int hour = 0; hour < 30; ++hour) {
+        hours += std::to_string(hour) + ";5\r\n";
+    }
+    write_file(drive.path / "day.sta", hours);
+    fs::resize_file(drive.path / "day.sta", 100u << 20);
+    EXPECT_EQ(dos_code_of([&] { host::open_text_for_reading(drives, "c:\\day.sta"); }),
+              host::dos_disk_read_error);
+    const std::vector<std::string> first =
+        lines_of(host::open_text_lines_for_reading(drives, "c:\\day.sta", 24));
+    ASSERT_EQ(first.size(), 24u);
+    EXPECT_EQ(first.front(), "0;5");
+    EXPECT_EQ(first.back(), "23;5");
 }
 
 } // namespace
