@@ -53,6 +53,21 @@ int integer_from_text(std::string_view text) {
     return value;
 }
 
+std::string integer_text(std::string_view text) {
+    std::string_view number = skip_blanks(text);
+    const bool negative = !number.empty() && number[0] == '-';
+    if (!number.empty() && (number[0] == '+' || number[0] == '-')) {
+        number.remove_prefix(1);
+    }
+    if (number.empty() || digit_run(number, 0) != number.size()) {
+        return "0";
+    }
+    while (number.size() > 1 && number[0] == '0') {
+        number.remove_prefix(1);
+    }
+    return (negative && number != "0" ? "-" : "") + std::string(number);
+}
+
 double real_from_text(std::string_view text) {
     const std::string_view number = skip_blanks(text);
     // Short fixed-point texts (as the minute logs hold) are converted directly: both parts are

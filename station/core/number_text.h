@@ -9,6 +9,9 @@ namespace station {
 
 // A decimal integer after leading blanks; 0 when the text is not one (or does not fit an int).
 int integer_from_text(std::string_view text);
+// The same integer as its shortest decimal text, of any number of digits and never converted
+// to a machine integer ("+007" gives "7", " -05" gives "-5"); "0" when the text is not one.
+std::string integer_text(std::string_view text);
 // A decimal number (digits, optional fraction and exponent) after leading blanks; 0 when the
 // text is not one or is out of range.
 double real_from_text(std::string_view text);

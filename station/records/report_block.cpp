@@ -6,13 +6,10 @@
 namespace station {
 
 std::string pad_degrees(std::string& stored_degrees) {
-    const int degrees = integer_from_text(stored_degrees);
-    stored_degrees = std::to_string(degrees);
-    if (degrees < 100) {
-        stored_degrees = "0" + stored_degrees;
-    }
-    if (degrees < 10) {
-        stored_degrees = "0" + stored_degrees;
+    // Taken as text, so that no number of digits or sign overflows anything.
+    stored_degrees = integer_text(stored_degrees);
+    if (stored_degrees.size() < 3) {
+        stored_degrees.insert(0, 3 - stored_degrees.size(), '0');
     }
     return stored_degrees;
 }

@@ -19,7 +19,9 @@ std::array<std::string, observer_block_line_count> observer_block_lines(Observer
 // Writes the 13 lines; the profile must have been read in full just before.
 void write_observer_block(StationState& st, host::TextWriter& table);
 // The degrees rule: the stored text becomes its number, then three digits ("5" gives "005";
-// a blank or a non-number gives "000"). The member keeps the padded text.
+// a blank or a non-number gives "000"). A number of more digits, or a negative one, is written
+// as the profile holds it, padded as any shorter text ("1234", "0-5", "-2147483649"). The
+// member keeps the padded text.
 std::string pad_degrees(std::string& stored_degrees);
 
 } // namespace station

@@ -9,14 +9,26 @@ TEST(NumberText, IntegersSkipLeadingBlanksAndRefuseAnythingElse) {
     struct Case {
         const char* text;
         int value;
+        const char* shortest; // as text, beyond the range of int too
     };
     const Case cases[] = {
-        {"37", 37},      {"  5", 5}, {"-12", -12},       {"+7", 7},
-        {"", 0},         {"?", 0},   {"12a", 0},         {"1 ", 0},
-        {"\x01\xff", 0}, {"-", 0},   {"99999999999", 0},
+        {"37", 37, "37"},
+        {"  5", 5, "5"},
+        {"-12", -12, "-12"},
+        {"+7", 7, "7"},
+        {"", 0, "0"},
+        {"?", 0, "0"},
+        {"12a", 0, "0"},
+        {"1 ", 0, "0"},
+        {"\x01\xff", 0, "0"},
+        {"-", 0, "0"},
+        {"-007", -7, "-7"},
+        {"-0", 0, "0"},
+        {"99999999999", 0, "99999999999"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(integer_from_text(c.text), c.value) << "case=" << c.text;
+        EXPECT_EQ(integer_text(c.text), c.shortest) << "case=" << c.text;
     }
 }
 

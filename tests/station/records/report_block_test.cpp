@@ -96,5 +96,28 @@ TEST(ReportBlock, DegreesAndHemispheres) {
     }
 }
 
+TEST(ReportBlock, DegreesOfAnySizeOrSignAreWrittenAsTheProfileHoldsThem) {
+    struct Case {
+        const char* stored;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"0045", "045"},
+        {"+007", "007"},
+        {"-0", "000"},
+        {"12 ", "000"}, // not a number: trailing text
+        {"1234", "1234"},
+        {"-5", "0-5"},
+        {"-2147483648", "-2147483648"},
+        {"-2147483649", "-2147483649"},
+        {"99999999999999999999", "99999999999999999999"},
+    };
+    for (const Case& c : cases) {
+        std::string degrees = c.stored;
+        EXPECT_EQ(pad_degrees(degrees), c.written) << "case=" << c.stored;
+        EXPECT_EQ(degrees, c.written) << "case=" << c.stored;
+    }
+}
+
 } // namespace
 } // namespace station
