@@ -140,6 +140,13 @@ TEST_F(SettingsFileTest, ReadsByTheStationsTextInputRules) {
          false,
          "COM4\r\n  4500\r\n40\r\n",
          {"COM4", 4500, 40, 0, false, 0, 0, 0, "", false, false}},
+        // Any number of digits is held at the end of the station's integers, either way.
+        {"numbers beyond the integers' range",
+         "}",
+         false,
+         "COM1\r\n  4500\r\n99999999999999999999\r\n-2147483649\r\nNO FILE\r\n"
+         "-99999999999999999999\r\n 5.8593750000E-02\r\n99999999999999999999\r\nGB\r\n",
+         {"COM1", 4500, 32767, -32768, false, -32768, 0.05859375, 32767, "GB", false, true}},
     };
     for (const Case& c : cases) {
         write_file(settings, c.file);
