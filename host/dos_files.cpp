@@ -427,8 +427,7 @@ TextReader open_text_for_reading(const DriveMap& drives, std::string_view dos_pa
     reader.host_path = host_path.string();
     const FileRead read = read_regular_file(host_path, max_text_file_bytes, reader.data);
     if (read.too_large) {
-        throw DosError(dos_disk_read_error, reader.host_path,
-                       "larger than any text file of the programs (64 MiB)");
+        throw DosError(dos_disk_read_error, reader.host_path, std::string(text_file_too_large));
     }
     if (!read.ok) {
         throw dos_error_opening(read, host_path, false);

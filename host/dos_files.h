@@ -66,6 +66,11 @@ struct TextReader {
     int line_number = 1; // of the next character, for error reports
 };
 
+// The reason given with error 100 for a text file larger than any the programs write
+// (64 MiB): such a file is not read.
+inline constexpr std::string_view text_file_too_large =
+    "larger than any text file of the programs (64 MiB)";
+
 TextReader open_text_for_reading(const DriveMap& drives, std::string_view dos_path);
 // A reader over the first `max_lines` lines of a text file only, each kept as read_text_line
 // keeps it (at most 255 characters): the rest of the file is never read, so a file of any

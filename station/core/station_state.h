@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace host {
 struct Platform;
@@ -193,6 +194,11 @@ struct ScreenState {
     ScreenPictures pictures;
 };
 
+// Files the station has noted on standard error as ones it leaves aside, each noted once a run.
+struct FileNotes {
+    std::vector<std::string> oversized_minute_logs; // host paths
+};
+
 struct StationState {
     host::Platform* platform = nullptr;
     Settings settings;
@@ -207,6 +213,7 @@ struct StationState {
     DateNames dates;
     ObserverProfile observer;
     ScreenState screen;
+    FileNotes notes;
 };
 
 // How a run of the main loop (or a first-use screen) ends observing.

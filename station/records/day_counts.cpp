@@ -28,6 +28,10 @@ void write_fresh_day_counts(StationState& st) {
 
 } // namespace
 
+host::TextReader open_day_count_file(const StationState& st, std::string_view dos_path) {
+    return host::open_text_lines_for_reading(st.platform->drives, dos_path, hours_per_day);
+}
+
 std::string missing_hour_line(int hour) {
     return std::to_string(hour) + ";?";
 }
@@ -49,7 +53,7 @@ void write_day_counts(StationState& st) {
     const std::string path = day_count_path(st);
     std::array<std::string, hours_per_day> kept;
     {
-        host::TextReader file = host::open_text_for_reading(st.platform->drives, path);
+        host::TextReader file = open_day_count_file(st, path);
         for (int hour = 0; hour < hours_per_day; ++hour) {
             std::string line = host::read_text_line(file);
             if (line.size() > kept_line_length) {
@@ -72,7 +76,7 @@ void write_day_counts(StationState& st) {
 
 DayCountFile read_day_counts(StationState& st) {
     DayCountFile counts;
-    host::TextReader file = host::open_text_for_reading(st.platform->drives, day_count_path(st));
+    host::TextReader file = open_day_count_file(st, day_count_path(st));
     host::TextReader hours = file;
     for (int line_number = 0; !host::at_end_of_file(file); ++line_number) {
         counts.values.push_back(parse_count_line(host::read_text_line(file), line_number).value);
@@ -106,7 +110,7 @@ void create_day_count_file(StationState& st) {
 void reset_day_count_file(StationState& st) {
     const std::string path = day_count_path(st);
     {
-        host::TextReader day_file = host::open_text_for_reading(st.platform->drives, path);
+        host::TextReader day_file = open_day_count_file(st, path);
         host::TextWriter backup =
             host::create_text(st.platform->drives, dos_file(sta_dir, st.dates.day_stamp + ".$$$"));
         while (!host::at_end_of_file(day_file)) {

@@ -1,6 +1,7 @@
 // The day count file (.sta): the echoes of each of the day's 24 hours.
 #pragma once
 
+#include "host/dos_files.h"
 #include "station/core/station_state.h"
 
 #include <array>
@@ -18,9 +19,13 @@ struct HourCount {
 
 // A day count file as read for the chart.
 struct DayCountFile {
-    std::vector<int> values;           // every line's count, to the end of the file
+    std::vector<int> values;           // every line's count, to the 24th
     std::array<HourCount, 24> hours{}; // lines 0 to 23; lines past the end are missing
 };
+
+// A day count file as the station reads it: its 24 hour lines, each kept to 255 characters;
+// whatever follows them is never read, however large the file.
+host::TextReader open_day_count_file(const StationState& st, std::string_view dos_path);
 
 // Stores the hour's echo count as the count of the current hour; every other line is copied
 // through.

@@ -6,8 +6,12 @@
 #include "station/core/number_text.h"
 #include "station/core/station_paths.h"
 #include "station/records/date_names.h"
+#include "station/records/day_counts.h"
 #include "station/records/observer_profile.h"
 #include "station/records/report_block.h"
+
+#include <algorithm>
+#include <iostream>
 
 namespace station {
 
@@ -136,20 +140,38 @@ std::string_view next_line(const host::TextReader& file, std::size_t& pos) {
 
 enum class TableKind { rmob, flux, rlen };
 
-void write_day_row(host::TextWriter& table, const StationState& st, TableKind kind, int day,
+// A minute log too large to read is left aside, as a day without its log; said once a run.
+void note_oversized_minute_log(StationState& st, const host::DosError& error) {
+    std::vector<std::string>& noted = st.notes.oversized_minute_logs;
+    if (std::find(noted.begin(), noted.end(), error.host_path) != noted.end()) {
+        return;
+    }
+    noted.push_back(error.host_path);
+    std::cerr << "noctilv8: " << error.host_path << ": " << error.reason
+              << "; the FLUX and RLEN tables count that day as one without its minute log\n";
+}
+
+void write_day_row(host::TextWriter& table, StationState& st, TableKind kind, int day,
                    const TableMonth& when) {
     const std::string stamp = day_stamp_for(day, when.month, when.year);
     const std::string source = kind == TableKind::rmob ? dos_file(sta_dir, stamp + ".sta")
                                                        : dos_file(dat_dir, stamp + ".dat");
     host::TextReader file;
     try {
-        file = host::open_text_for_reading(st.platform->drives, source);
+        file = kind == TableKind::rmob ? open_day_count_file(st, source)
+                                       : host::open_text_for_reading(st.platform->drives, source);
     } catch (const host::DosError& error) {
-        // A day without its file (or one that cannot be opened) is a row of unknown hours;
-        // a read error inside an opened file still stops the station.
+        // A day without its file, one that cannot be opened (no regular file among them) or a
+        // minute log too large to read is a row of unknown hours; a read error inside an
+        // opened file still stops the station.
+        const bool oversized =
+            error.code == host::dos_disk_read_error && error.reason == host::text_file_too_large;
         if (error.code != host::dos_file_not_found && error.code != host::dos_path_not_found &&
-            error.code != host::dos_access_denied) {
+            error.code != host::dos_access_denied && !oversized) {
             throw;
+        }
+        if (oversized) {
+            note_oversized_minute_log(st, error);
         }
         host::write_line(table, missing_day_row(day));
         return;
@@ -233,11 +255,12 @@ std::string rmob_cell(std::string_view line) {
     const std::size_t semicolon = line.find(';');
     std::string_view count =
         semicolon == std::string_view::npos ? line : line.substr(semicolon + 1);
-    // An hour without a count: "?", or nothing at all on a damaged line.
-    if (count == "?" || count.empty()) {
-        count = "??? ";
-    }
-    return pad_cell(count) + '|';
+    // A count is a decimal number of at most five digits, as the station writes it; anything
+    // else ("?", nothing, a damaged or binary line) is an hour without data.
+    const bool decimal =
+        !count.empty() && count.size() <= 5 &&
+        std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return pad_cell(decimal ? count : "??? ") + '|';
 }
 
 void add_flux_lines(std::string_view log_text, HourSums& sums) {

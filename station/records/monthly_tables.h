@@ -26,7 +26,8 @@ std::string day_row_prefix(int day);
 std::string missing_day_row(int day);
 // A value padded to the four characters under a column (longer texts unchanged).
 std::string pad_cell(std::string_view value);
-// The RMOB cell of one day count line, with its "|".
+// The RMOB cell of one day count line, with its "|": the count after the ";" when it is a
+// decimal number of one to five digits, else "??? " (no data).
 std::string rmob_cell(std::string_view line);
 
 using HourSums = std::array<double, 24>;

@@ -152,5 +152,26 @@ TEST_F(DayCountFiles, LoadRefreshesTheCountsAndTheCurrentHour) {
     EXPECT_EQ(st.tallies.hour_counts, expected);
 }
 
+TEST_F(DayCountFiles, OnlyTheTwentyFourHourLinesAreReadHoweverLargeTheFile) {
+    // The day's lines, a thousand more, then zeros to 100 MiB: more than any text file.
+    const std::string day = with_hour(with_hour(fresh_file(), 5, "8"), 23, "99");
+    std::string more;
+    for (int line = 0; line < 1000; ++line) {
+        more += "60\r\n";
+    }
+    write_station_file(day_file, day + more);
+    std::filesystem::resize_file(station_file(day_file), 100u << 20);
+    st.tallies.hour.current_hour = 5;
+
+    const DayCountFile counts = load_day_counts(st);
+    EXPECT_EQ(counts.values.size(), 24u); // the chart's scale sees no line past hour 23
+    EXPECT_EQ(st.tallies.hour.echo_count, 8);
+    EXPECT_EQ(st.tallies.hour_counts[23], 99);
+
+    st.tallies.hour.echo_count = 9;
+    write_day_counts(st);
+    EXPECT_EQ(read_station_file(day_file), with_hour(with_hour(fresh_file(), 5, "9"), 23, "99"));
+}
+
 } // namespace
 } // namespace station

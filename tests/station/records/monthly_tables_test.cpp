@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace station {
 namespace {
 
@@ -41,12 +43,26 @@ TEST(MonthlyTables, CellsArePaddedToFourCharacters) {
 
 TEST(MonthlyTables, RmobCellsShowTheStoredCount) {
     struct Case {
-        const char* line;
+        std::string line;
         const char* cell;
     };
     const Case cases[] = {
-        {"0;7", " 7  |"}, {"1;?", "??? |"}, {"14;1234", "1234|"}, {"14;12345", "12345|"},
-        {"37", " 37 |"},  {"5;", "??? |"},  {"", "??? |"},        {"3;1;2", "1;2 |"},
+        {"0;7", " 7  |"},
+        {"1;?", "??? |"},
+        {"14;1234", "1234|"},
+        {"14;12345", "12345|"},
+        {"37", " 37 |"},
+        {"5;", "??? |"},
+        {"", "??? |"},
+        {"3;00042", "00042|"},
+        // Anything but a decimal count of at most five digits is an hour without data.
+        {"3;1;2", "??? |"},
+        {"3;123456", "??? |"},
+        {"3;" + std::string(1000, '9'), "??? |"},
+        {std::string("3;1\0", 4), "??? |"},
+        {"3;\x01\xfe", "??? |"},
+        {"3; 7", "??? |"},
+        {"3;-5", "??? |"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(rmob_cell(c.line), c.cell) << "case=" << c.line;
@@ -248,6 +264,45 @@ TEST_F(TableFiles, MissingProfileOrFolderStopsTheStation) {
     EXPECT_THROW(write_flux_table(st), host::DosError);
     std::filesystem::remove(station_file("OBSERVER.CFG"));
     EXPECT_THROW(write_rmob_table(st), host::DosError);
+}
+
+TEST_F(TableFiles, HostileDayFilesAreDaysWithoutDataAndNeverStopTheStation) {
+    std::string hours;
+    for (int hour = 0; hour < 24; ++hour) {
+        hours += std::to_string(hour) + ";1\r\n";
+    }
+    // The 3rd: its hours and a thousand empty lines; the 4th: zeros past its hours to 100 MiB.
+    std::string empty_lines;
+    for (int line = 0; line < 1000; ++line) {
+        empty_lines += "\r\n";
+    }
+    write_station_file("datas/sta/03022003.sta", hours + empty_lines);
+    write_station_file("datas/sta/04022003.sta", hours);
+    std::filesystem::resize_file(station_file("datas/sta/04022003.sta"), 100u << 20);
+    // The 5th: both files named pipes with no writer, which would block a reader for ever.
+    ASSERT_EQ(::mkfifo(station_file("datas/sta/05022003.sta").c_str(), 0644), 0);
+    ASSERT_EQ(::mkfifo(station_file("datas/dat/05022003.dat").c_str(), 0644), 0);
+    // The 6th a minute log as the station writes it, the 7th one too large to be a log.
+    write_station_file("datas/dat/06022003.dat", dos_lines({"06:01;  1.00s;17;1;9"}));
+    write_station_file("datas/dat/07022003.dat", dos_lines({"07:01;  1.00s;17;1;9"}));
+    std::filesystem::resize_file(station_file("datas/dat/07022003.dat"), 100u << 20);
+
+    testing::internal::CaptureStderr();
+    write_monthly_tables(st);
+    write_monthly_tables(st);
+    const std::string notes = testing::internal::GetCapturedStderr();
+
+    const std::string ones = cells({}, " 1  |");
+    EXPECT_EQ(read_station_file("datas/rmob/RMOB0203.txt"), table(2, {{3, ones}, {4, ones}}));
+    EXPECT_EQ(read_station_file("datas/rmob/FLUX0203.txt"),
+              table(2, {{6, cells({{6, " 9  |"}}, " 0  |")}}));
+    EXPECT_EQ(read_station_file("datas/rmob/RLEN0203.txt"),
+              table(2, {{6, cells({{6, " 1  |"}}, " 0  |")}}));
+    // Noted once, though both tables were written twice.
+    const std::string log_path = station_file("datas/dat/07022003.dat").string();
+    EXPECT_EQ(notes, "noctilv8: " + log_path + ": " + std::string(host::text_file_too_large) +
+                         "; the FLUX and RLEN tables count that day as one without its minute "
+                         "log\n");
 }
 
 } // namespace
