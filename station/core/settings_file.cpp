@@ -39,7 +39,9 @@ double finite_or_zero(double value) {
 } // namespace
 
 std::string sampling_adjustment_text(double value) {
-    char text[64];
+    // Room for every digit of the largest double (309), so that a hand-edited value is saved
+    // whole and reads back as itself.
+    char text[320];
     std::snprintf(text, sizeof text, "%6.0f", std::round(finite_or_zero(value)));
     return text;
 }

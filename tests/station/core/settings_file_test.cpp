@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace station_test {
@@ -64,6 +65,18 @@ TEST_F(SettingsFileTest, SavesTheTenLinesOfTheWorkedExamples) {
         c.change(st);
         station::save_settings(st);
         EXPECT_EQ(read_file(settings), c.expected) << "case=" << c.name;
+    }
+}
+
+TEST_F(SettingsFileTest, AWindowLengthOfAnyNumberOfDigitsIsSavedWholeAndReadsBackAsItself) {
+    for (const double value : {4500.0, 1e70, std::numeric_limits<double>::max()}) {
+        calibrated_station();
+        st.settings.sampling_adjustment = value;
+        station::save_settings(st);
+        st = station::StationState{};
+        st.platform = &platform;
+        station::load_settings(st);
+        EXPECT_EQ(st.settings.sampling_adjustment, value) << "value=" << value;
     }
 }
 
