@@ -1,5 +1,6 @@
 #include "host/screenshot_png.h"
 
+#include "host/regular_files.h"
 #include "host/screen.h"
 
 #include <png.h>
@@ -9,14 +10,22 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
 namespace host {
 
 std::string write_screenshot_png(const Screen& screen, const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    // A regular file only: a named pipe would hold the program at its end.
+    const OpenedFile opened = open_regular_file(path, FileUse::rewrite);
+    if (opened.fd < 0) {
+        return "Cannot write the screenshot " + path + ": " + opened.reason;
+    }
+    std::FILE* file = ::fdopen(opened.fd, "wb");
     if (file == nullptr) {
-        return "Cannot write the screenshot " + path + ": " + std::strerror(errno);
+        const int err = errno;
+        ::close(opened.fd);
+        return "Cannot write the screenshot " + path + ": " + std::strerror(err);
     }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -47,6 +48,17 @@ TEST(ScreenshotPng, AnUnwritablePathIsReported) {
         std::filesystem::temp_directory_path() / "noctil_no_such_folder" / "sub" / "screen.png";
     const std::string message = host::write_screenshot_png(*screen, path.string());
     EXPECT_NE(message.find(path.string()), std::string::npos) << message;
+}
+
+TEST(ScreenshotPng, ANamedPipeIsRefusedAndNotReplaced) {
+    auto screen = std::make_unique<host::Screen>();
+    const host_test::TempFolder dir;
+    const auto pipe = dir.path / "screen.png";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0); // no reader: opening it to write would block
+    EXPECT_EQ(host::write_screenshot_png(*screen, pipe.string()),
+              "Cannot write the screenshot " + pipe.string() +
+                  ": a named pipe, not a regular file");
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe));
 }
 
 } // namespace
