@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the programs with GCC (plain and with AddressSanitizer and
 # UndefinedBehaviorSanitizer) and with clang, runs every test on the sanitizer build and on
-# the clang build, then runs each fuzz harness for a bounded time. Warnings are errors in all
-# of them.
+# the clang build, builds the Debian package and checks it with lintian, then runs each fuzz
+# harness for a bounded time. Warnings are errors in all of them, and so are lintian's.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
@@ -16,6 +16,9 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
   LSAN_OPTIONS=suppressions="$PWD/tests/sanitizers/lsan_third_party.supp":print_suppressions=0 \
   ctest --preset sanitize -j "$jobs"
 ctest --preset clang -j "$jobs"
+
+(cd build-release && rm -f ./*.deb ./*.ddeb && cpack -G DEB >/dev/null)
+lintian --fail-on error,warning build-release/noctilv8_*.deb
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"

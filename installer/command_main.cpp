@@ -16,14 +16,21 @@ namespace {
 
 constexpr const char* help_text =
     "Usage: noctilv8-command /C COMMAND\n"
-    "Carries out one of the installer's commands:\n"
-    "  echo off\n"
+    "Carries out one of the installer's commands, each in a process of its own.\n"
+    "\n"
+    "Commands:\n"
+    "  echo off                nothing\n"
     "  md PATH                 create one folder\n"
     "  c:                      change to drive C: (kept by the installer)\n"
     "  cd PATH                 check the folder (kept by the installer)\n"
     "  pkunzip ARCHIVE [DEST]  unpack a zip archive, replacing existing files\n"
     "  NAME[.exe] [ARGS]       start a program found beside this one, in the current\n"
     "                          folder or in PATH, names compared without regard to case\n"
+    "\n"
+    "Options:\n"
+    "  --help                  show this help and exit\n"
+    "  --version               show the version and exit\n"
+    "\n"
     "DOS paths: drive C: is NOCTILV8_DRIVE_C, else the home folder.\n";
 
 } // namespace

@@ -18,7 +18,10 @@ constexpr const char* help_text =
     "data folders, unpacks files.zip there and starts the station; Esc leaves without\n"
     "doing anything. The commands run through the interpreter named by COMSPEC (when unset,\n"
     "noctilv8-command beside this program). Drive C: is NOCTILV8_DRIVE_C, else the home\n"
-    "folder.\n";
+    "folder.\n"
+    "\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n";
 
 } // namespace
 

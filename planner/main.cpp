@@ -19,8 +19,8 @@ constexpr const char* help_text =
     "  --home LOCATOR|LON,LAT     the home station: a Maidenhead locator of 6 or 4 characters\n"
     "                             (JN18DU, JN18) or degrees, east and north positive\n"
     "                             (2.3522,48.8566); default MSPLAN_HOME, else the built-in one\n"
-    "  --printer COMMAND-OR-FILE  print spool for output choice P (default lpr; a path naming no "
-    "program: a file)\n"
+    "  --printer COMMAND-OR-FILE  print spool for output choice P (default lpr; a path\n"
+    "                             naming no program: a file)\n"
     "  --help                     show this help and exit\n"
     "  --version                  show the version and the home position and exit\n";
 

@@ -4,8 +4,12 @@
 
 namespace fs = std::filesystem;
 using installer_test::dist_folder;
+using installer_test::EnvSetting;
 using installer_test::read_archive;
 using installer_test::read_file;
+using installer_test::run_in;
+using installer_test::TempFolder;
+using installer_test::write_file;
 
 namespace {
 
@@ -23,12 +27,15 @@ std::vector<std::string> dos_lines(const std::string& text) {
 
 } // namespace
 
-TEST(DistributionArchive, HoldsTheStationAndItsThreeInstalledFiles) {
+TEST(DistributionArchive, HoldsTheStationItsModulesAndItsThreeInstalledFiles) {
     const auto entries = read_archive(dist_folder() / "files.zip");
-    ASSERT_EQ(entries.size(), 4u);
+    std::vector<std::string> names;
+    for (const auto& [name, entry] : entries) {
+        names.push_back(name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"OBSERVER.CFG", "noctilv8", "noctilv8-sdl.so",
+                                               "noctilv8-sndfile.so", "nv8.CFG", "sauve"}));
     ASSERT_EQ(entries.count("noctilv8"), 1u);
-    EXPECT_EQ(entries.at("noctilv8").content,
-              read_file(fs::path(NOCTIL_BINARY_DIR) / "station" / "noctilv8"));
     EXPECT_EQ(entries.at("noctilv8").mode & 0111u, 0111u);
     EXPECT_EQ(entries.at("nv8.CFG").content, "*\r\n");
     EXPECT_EQ(entries.at("sauve").content, "00000000\r\n");
@@ -47,6 +54,51 @@ TEST(DistributionArchive, HoldsTheStationAndItsThreeInstalledFiles) {
                   tags[i] == "[OBSERVING METHOD]" ? "Noctil v 8.2 Software" : "")
             << "case=line " << 2 * i + 2;
     }
+}
+
+// The archive unpacked as the installer unpacks it: its programs carry no debug information,
+// the station answers as the built one does, and loads its modules from beside itself only
+// when it needs them.
+TEST(DistributionArchive, TheUnpackedStationRunsWithTheModulesBesideIt) {
+    const TempFolder folder;
+    for (const auto& [name, entry] : read_archive(dist_folder() / "files.zip")) {
+        const fs::path path = folder.path / name;
+        write_file(path, entry.content);
+        fs::permissions(path, static_cast<fs::perms>(entry.mode));
+    }
+    const fs::path station = folder.path / "noctilv8";
+    for (const char* program : {"noctilv8", "noctilv8-sdl.so", "noctilv8-sndfile.so"}) {
+        const auto sections = run_in(folder.path, "/usr/bin/readelf", {"-S", program}, "", {});
+        EXPECT_NE(sections.out.find(".text"), std::string::npos) << "case=" << program;
+        EXPECT_EQ(sections.out.find(".debug_"), std::string::npos) << "case=" << program;
+    }
+
+    const EnvSetting loads{"LD_DEBUG", "libs"};
+    const auto version = run_in(folder.path, station, {"--version"}, "", {loads});
+    EXPECT_EQ(version.exit_code, 0);
+    EXPECT_EQ(version.out, run_in(folder.path, fs::path(NOCTIL_BINARY_DIR) / "station" / "noctilv8",
+                                  {"--version"}, "", {})
+                               .out);
+    EXPECT_EQ(version.err.find("libSDL2"), std::string::npos);
+    EXPECT_EQ(version.err.find("libsndfile"), std::string::npos);
+
+    // A file libsndfile does not know: the module beside the station read it and said so.
+    write_file(folder.path / "noise.wav", "not a recording");
+    const auto audio =
+        run_in(folder.path, station, {"--headless", "--audio-file", "noise.wav"}, "", {loads});
+    EXPECT_EQ(audio.exit_code, 2);
+    EXPECT_NE(audio.err.find("calling init: " + (folder.path / "noctilv8-sndfile.so").string()),
+              std::string::npos);
+    EXPECT_NE(audio.err.find("--audio-file: audio file noise.wav: Format not recognised"),
+              std::string::npos)
+        << audio.err;
+
+    const auto devices =
+        run_in(folder.path, station, {"--list-audio"}, "", {loads, {"SDL_AUDIODRIVER", "dummy"}});
+    EXPECT_EQ(devices.exit_code, 0);
+    EXPECT_NE(devices.err.find("calling init: " + (folder.path / "noctilv8-sdl.so").string()),
+              std::string::npos);
+    EXPECT_EQ(devices.err.find("cannot be loaded"), std::string::npos) << devices.err;
 }
 
 TEST(DistributionArchive, LiesBesideTheInstallerAndItsInterpreter) {

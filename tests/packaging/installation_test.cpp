@@ -1,0 +1,85 @@
+// What `cmake --install` puts in place: a manual page for each program, made from its --help
+// so that every option the program lists is on its page; the station with its modules; the
+// documents the package carries.
+#include "tests/host/program_run.h"
+#include "tests/host/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <set>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using host_test::run_in;
+
+// The names of the options a --help text lists ("--scale", "--audio-file" ...).
+std::set<std::string> listed_options(const std::string& help) {
+    std::set<std::string> options;
+    const std::regex option(R"((^|\s)(--[a-z0-9-]+))");
+    for (auto it = std::sregex_iterator(help.begin(), help.end(), option);
+         it != std::sregex_iterator(); ++it) {
+        options.insert((*it)[2]);
+    }
+    return options;
+}
+
+class Installation : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        root_ = std::make_unique<host_test::TempFolder>();
+        installed_ = run_in(root_->path, NOCTIL_CMAKE_COMMAND,
+                            {"--install", NOCTIL_BINARY_DIR, "--prefix", "/usr/local"}, "",
+                            {{"DESTDIR", root_->path.string()}});
+    }
+    static void TearDownTestSuite() { root_.reset(); }
+    static fs::path prefix() { return root_->path / "usr/local"; }
+
+    static inline std::unique_ptr<host_test::TempFolder> root_;
+    static inline host_test::ProgramOutput installed_;
+};
+
+TEST_F(Installation, EachProgramsPageListsEveryOptionOfItsHelp) {
+    ASSERT_EQ(installed_.exit_code, 0) << installed_.out << installed_.err;
+    for (const char* program : {"noctilv8", "msplan", "noctilv8-install", "noctilv8-command"}) {
+        const fs::path page = prefix() / "share/man/man1" / (std::string(program) + ".1.gz");
+        ASSERT_TRUE(fs::exists(page)) << page;
+        const auto roff = run_in(root_->path, "/bin/gzip", {"-dc", page.string()}, "", {});
+        // roff writes a hyphen that must stay one as "\-".
+        const std::string text = std::regex_replace(roff.out, std::regex(R"(\\-)"), "-");
+        std::string title(program);
+        std::transform(title.begin(), title.end(), title.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        EXPECT_NE(text.find(".TH " + title + " \"1\""), std::string::npos) << "case=" << program;
+        const auto help = run_in(root_->path, prefix() / "bin" / program, {"--help"}, "", {});
+        ASSERT_EQ(help.exit_code, 0) << "case=" << program;
+        const std::set<std::string> options = listed_options(help.out);
+        EXPECT_TRUE(options.contains("--help")) << "case=" << program;
+        for (const std::string& option : options) {
+            EXPECT_NE(text.find(option), std::string::npos)
+                << "case=" << program << " option=" << option;
+        }
+    }
+}
+
+TEST_F(Installation, TheInstalledStationLoadsItsModulesFromTheInstallation) {
+    ASSERT_EQ(installed_.exit_code, 0) << installed_.out << installed_.err;
+    const auto devices = run_in(root_->path, prefix() / "bin/noctilv8", {"--list-audio"}, "",
+                                {{"LD_DEBUG", "libs"}, {"SDL_AUDIODRIVER", "dummy"}});
+    EXPECT_EQ(devices.exit_code, 0);
+    EXPECT_NE(
+        devices.err.find("calling init: " + (prefix() / "lib/noctilv8/noctilv8-sdl.so").string()),
+        std::string::npos)
+        << devices.err;
+    for (const char* document : {"copyright", "changelog.gz", "README.md"}) {
+        EXPECT_TRUE(fs::exists(prefix() / "share/doc/noctilv8" / document)) << "case=" << document;
+    }
+}
+
+} // namespace
