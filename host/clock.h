@@ -42,6 +42,11 @@ struct CivilTime {
     DosTime time;
 };
 
+// Gregorian calendar rules.
+bool leap_year(int year);
+// Days of a month (1 to 12) of that year.
+int days_in_month(int year, int month);
+
 // "YYYY-MM-DDTHH:MM:SS" as seconds since 1970 read as if UTC; nothing when the text has
 // another form or names no real date or time.
 std::optional<std::int64_t> parse_civil_time(std::string_view text);
