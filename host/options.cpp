@@ -2,6 +2,7 @@
 
 #include "host/audio_input.h"
 #include "host/clock.h"
+#include "host/ftp_url.h"
 
 #include <charconv>
 #include <string_view>
@@ -42,6 +43,11 @@ constexpr OptionHelp option_help[] = {
     {"--record-audio FILE", "keep the audio input as a WAV file"},
     {"--list-audio", "list the sound-card inputs and exit"},
     {"--raw-replay PATH...", "count RAW files' levels again (with --drive-c)"},
+    {"--rmob-name NAME", "<Name> of the RMOB files (else the profile's)"},
+    {"--rmob-email ADDRESS", "the e-mail address of the RMOB file"},
+    {"--rmob-upload URL", "send the RMOB files to ftp://host[:port]/folder/"},
+    {"--netrc-file FILE", "the upload's login (default ~/.netrc)"},
+    {"--rmob-export MMYYYY", "write (and send) that month's RMOB files, exit"},
     {"--help", "show the options and exit"},
     {"--version", "show the version and exit"},
 };
@@ -104,6 +110,31 @@ bool valid_simulation_settings(std::string_view text) {
         }
         text.remove_prefix(comma + 1);
     }
+}
+
+bool rmob_name_character(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_';
+}
+
+// One address, printable ASCII without blanks, with text on both sides of its "@".
+bool plausible_email(std::string_view text) {
+    for (const char c : text) {
+        if (c <= ' ' || c > '~') {
+            return false;
+        }
+    }
+    const std::size_t at = text.find('@');
+    return at != std::string_view::npos && at > 0 && at + 1 < text.size() &&
+           text.find('@', at + 1) == std::string_view::npos;
+}
+
+bool valid_month_and_year(std::string_view text) {
+    if (text.size() != 6 || text.find_first_not_of("0123456789") != std::string_view::npos) {
+        return false;
+    }
+    const int month = (text[0] - '0') * 10 + (text[1] - '0');
+    return month >= 1 && month <= 12 && text[2] != '0';
 }
 
 } // namespace
@@ -212,6 +243,44 @@ std::optional<std::string> parse_host_options(int argc, char** argv, HostOptions
                 return refused("--clock", *clock.value, what);
             }
             options.clock_start = *clock.value;
+        } else if (ValueRead name = read_value("--rmob-name", argc, argv, i); name.matched) {
+            const char* what = "letters, digits, \"-\" and \"_\"";
+            if (!name.value || name.value->empty()) {
+                return expected("--rmob-name", what);
+            }
+            for (const char c : *name.value) {
+                if (!rmob_name_character(c)) {
+                    return refused("--rmob-name", *name.value, what);
+                }
+            }
+            options.rmob_name = *name.value;
+        } else if (ValueRead email = read_value("--rmob-email", argc, argv, i); email.matched) {
+            const char* what = "one e-mail address such as observer@example.org";
+            if (!email.value) {
+                return expected("--rmob-email", what);
+            }
+            if (!plausible_email(*email.value)) {
+                return refused("--rmob-email", *email.value, what);
+            }
+            options.rmob_email = *email.value;
+        } else if (ValueRead url = read_value("--rmob-upload", argc, argv, i); url.matched) {
+            if (!url.value) {
+                return expected("--rmob-upload", "ftp://host[:port]/folder/");
+            }
+            std::string problem;
+            if (!parse_ftp_folder(*url.value, problem)) {
+                return "--rmob-upload: " + problem;
+            }
+            options.rmob_upload_url = *url.value;
+        } else if (ValueRead month = read_value("--rmob-export", argc, argv, i); month.matched) {
+            const char* what = "a month MMYYYY such as 022027";
+            if (!month.value) {
+                return expected("--rmob-export", what);
+            }
+            if (!valid_month_and_year(*month.value)) {
+                return refused("--rmob-export", *month.value, what);
+            }
+            options.rmob_export = *month.value;
         } else {
             struct PathOption {
                 const char* name;
@@ -229,6 +298,7 @@ std::optional<std::string> parse_host_options(int argc, char** argv, HostOptions
                 {"--printer", &options.printer, "a command or a file"},
                 {"--audio-file", &options.audio_file, "an audio file"},
                 {"--record-audio", &options.record_audio_path, "a WAV file name"},
+                {"--netrc-file", &options.netrc_path, "a netrc file"},
             };
             struct RealOption {
                 const char* name;
@@ -310,6 +380,10 @@ std::optional<std::string> parse_host_options(int argc, char** argv, HostOptions
     }
     if (tone_setting != nullptr && options.audio_detector != AudioDetector::tone) {
         return std::string(tone_setting) + ": expected --audio-detector tone too";
+    }
+    if (!options.netrc_path.empty() && options.rmob_upload_url.empty()) {
+        return std::string("--netrc-file: expected --rmob-upload URL too (it holds the "
+                           "upload's login)");
     }
     if (options.fast && options.clock_start.empty() && options.raw_replay.empty()) {
         return std::string("--fast: expected --clock YYYY-MM-DDTHH:MM:SS too (it runs the "

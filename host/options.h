@@ -32,6 +32,11 @@ struct HostOptions {
     double audio_tone_hz = 1000;   // --audio-tone: the echo's tone in the receiver's audio
     double audio_band_hz = 200;    // --audio-band: how far either side of it the tone is sought
     std::string record_audio_path; // --record-audio FILE: keep the input as WAV
+    std::string rmob_name;         // --rmob-name NAME: the <Name> of the RMOB pair's files
+    std::string rmob_email;        // --rmob-email ADDRESS: the [E] line of the RMOB file
+    std::string rmob_upload_url;   // --rmob-upload ftp://host[:port]/folder/
+    std::string netrc_path;        // --netrc-file FILE: the upload's login (else ~/.netrc)
+    std::string rmob_export;       // --rmob-export MMYYYY: write that month's pair and exit
     bool list_audio = false;
     std::vector<std::string> raw_replay; // --raw-replay PATH...: folders and .RAW files
     bool show_help = false;

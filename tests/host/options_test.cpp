@@ -112,6 +112,23 @@ TEST(OptionsTest, RefusesBadValuesNamingTheOptionAndWhatWasExpected) {
         {{"--audio", "--audio-detector=crossings", "--audio-band=50"},
          "--audio-band",
          "--audio-detector tone"},
+        {{"--rmob-name", "Du pont"}, "--rmob-name", "letters, digits"},
+        {{"--rmob-name=../x"}, "--rmob-name", "letters, digits"},
+        {{"--rmob-name"}, "--rmob-name", "letters, digits"},
+        {{"--rmob-email", "observer"}, "--rmob-email", "e-mail address"},
+        {{"--rmob-email", "a@b c"}, "--rmob-email", "e-mail address"},
+        {{"--rmob-upload", "http://rmob.example/"}, "--rmob-upload", "only ftp://"},
+        {{"--rmob-upload", "ftp://rmob.example/upload"}, "--rmob-upload", "end with \"/\""},
+        {{"--rmob-upload", "ftp://rmob.example:0/"}, "--rmob-upload", "1 to 65535"},
+        {{"--rmob-upload", "ftp://rmob.example:/"}, "--rmob-upload", "no port"},
+        {{"--rmob-upload", "ftp:///x/"}, "--rmob-upload", "no host"},
+        {{"--rmob-upload", "ftp://rmob.example/a b/"}, "--rmob-upload", "character"},
+        {{"--rmob-upload", "ftp://[::1/"}, "--rmob-upload", "IPv6"},
+        {{"--rmob-upload"}, "--rmob-upload", "ftp://host[:port]/folder/"},
+        {{"--netrc-file", "n"}, "--netrc-file", "--rmob-upload"},
+        {{"--rmob-export", "132027"}, "--rmob-export", "MMYYYY"},
+        {{"--rmob-export", "02207"}, "--rmob-export", "MMYYYY"},
+        {{"--rmob-export", "020027"}, "--rmob-export", "MMYYYY"},
     };
     for (const Case& c : cases) {
         Arguments arguments(c.arguments);
@@ -142,6 +159,40 @@ TEST(OptionsTest, TheToneDetectorTakesItsToneAndSearchBandCrossingsStayTheDefaul
     EXPECT_EQ(defaults.audio_detector, host::AudioDetector::crossings);
     EXPECT_EQ(defaults.audio_tone_hz, 1000);
     EXPECT_EQ(defaults.audio_band_hz, 200);
+}
+
+TEST(OptionsTest, TakesTheRmobOptions) {
+    Arguments arguments({"--rmob-name", "F-Lyon_1", "--rmob-email=observer@example.org",
+                         "--rmob-upload", "ftp://[::1]:2121/rmob/", "--netrc-file", "login.netrc",
+                         "--rmob-export", "022027"});
+    host::HostOptions options;
+    std::vector<std::string> rest;
+    EXPECT_EQ(host::parse_host_options(arguments.argc(), arguments.argv(), options, rest),
+              std::nullopt);
+    EXPECT_EQ(options.rmob_name, "F-Lyon_1");
+    EXPECT_EQ(options.rmob_email, "observer@example.org");
+    EXPECT_EQ(options.rmob_upload_url, "ftp://[::1]:2121/rmob/");
+    EXPECT_EQ(options.netrc_path, "login.netrc");
+    EXPECT_EQ(options.rmob_export, "022027");
+    EXPECT_TRUE(rest.empty());
+}
+
+// The command line is seen by every user (ps, /proc): a login or password in the URL is
+// refused, and the message neither repeats it nor leaves the user without the way out.
+TEST(OptionsTest, RefusesALoginInTheUploadUrlWithoutRepeatingIt) {
+    for (const char* url : {"ftp://observer:s3cret@rmob.example/", "ftp://observer@rmob.example/",
+                            "FTP://observer:s3cret@rmob.example:21/upload/", "observer:s3cret@x"}) {
+        Arguments arguments({"--rmob-upload", url});
+        host::HostOptions options;
+        std::vector<std::string> rest;
+        const std::optional<std::string> error =
+            host::parse_host_options(arguments.argc(), arguments.argv(), options, rest);
+        ASSERT_TRUE(error.has_value()) << "case=" << url;
+        EXPECT_EQ(error->find("s3cret"), std::string::npos) << "case=" << url;
+        EXPECT_EQ(error->find("observer"), std::string::npos) << "case=" << url;
+        EXPECT_NE(error->find("netrc"), std::string::npos) << "case=" << url;
+        EXPECT_TRUE(options.rmob_upload_url.empty());
+    }
 }
 
 TEST(OptionsTest, HelpHasOneLinePerOption) {
@@ -176,6 +227,11 @@ TEST(OptionsTest, HelpHasOneLinePerOption) {
                                             "--record-audio",
                                             "--list-audio",
                                             "--raw-replay",
+                                            "--rmob-name",
+                                            "--rmob-email",
+                                            "--rmob-upload",
+                                            "--netrc-file",
+                                            "--rmob-export",
                                             "--help",
                                             "--version"};
     EXPECT_EQ(names, expected);

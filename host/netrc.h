@@ -1,0 +1,19 @@
+// The netrc file the FTP login is read from (the format of ftp(1) and curl): whitespace
+// separated words, "machine NAME login USER password SECRET", or a "default" entry.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace host {
+
+// ~/.netrc of the user running the program.
+std::filesystem::path default_netrc_path();
+
+// Checks, before anything is sent, that the file is a regular file that only its owner may
+// read and write, and that it has a login for the host (its own entry or "default"). Returns
+// the problem, naming the file and the host but never the login, or "" when it can be used.
+std::string check_netrc(const std::filesystem::path& file, std::string_view host);
+
+} // namespace host
