@@ -157,6 +157,16 @@ std::int64_t civil_time_us(Platform& platform) {
     return clock.virtual_time ? virtual_civil_us(clock) : real_civil_us(clock.utc);
 }
 
+std::int64_t ut_offset_s(Platform& platform) {
+    // A virtual clock shows the civil time it was given, in no zone of this machine.
+    if (platform.clock.utc || platform.clock.virtual_time) {
+        return 0;
+    }
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    return localtime_r(&now, &local) != nullptr ? local.tm_gmtoff : 0;
+}
+
 DosDate get_date(Platform& platform) {
     const std::int64_t civil_us = civil_time_us(platform);
     return civil_from_epoch_s(floor_div(civil_us, us_per_s)).date;

@@ -62,6 +62,11 @@ DosTime get_time(Platform& platform);
 // (UT with --utc) or the virtual clock.
 std::int64_t civil_time_us(Platform& platform);
 
+// How far the station clock's hours are from UT, in seconds: the local zone's offset now
+// when the clock reads local time; 0 with --utc and on a virtual clock, whose hours are the
+// ones it was given.
+std::int64_t ut_offset_s(Platform& platform);
+
 // Microseconds on a clock that never jumps: real monotonic time, or the virtual clock.
 std::int64_t monotonic_us(Platform& platform);
 // Lets simulated time pass (virtual clock) or sleeps until that time (real clock).

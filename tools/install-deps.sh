@@ -9,7 +9,7 @@ packages=(
   console-setup-linux
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils x11-xkb-utils
-  python3-pyftpdlib
+  python3-pyftpdlib tzdata
   zip unzip
   file # cpack's Debian package finds the programs among its files with it
   clang libclang-rt-14-dev

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <string>
 
 namespace {
 
@@ -114,6 +116,59 @@ TEST(ClockTest, RealClockReadsTheCivilTime) {
     EXPECT_GE(read_s, before);
     EXPECT_LE(read_s, after);
     EXPECT_EQ(host::civil_from_epoch_s(read_s).date.day_of_week, date.day_of_week);
+}
+
+} // namespace
+
+namespace {
+
+// The local zone set for one test, the machine's own given back afterwards.
+struct LocalZone {
+    std::string saved;
+    bool had = false;
+    explicit LocalZone(const char* zone) {
+        if (const char* tz = std::getenv("TZ")) {
+            saved = tz;
+            had = true;
+        }
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+    }
+    ~LocalZone() {
+        if (had) {
+            ::setenv("TZ", saved.c_str(), 1);
+        } else {
+            ::unsetenv("TZ");
+        }
+        ::tzset();
+    }
+};
+
+TEST(ClockTest, UtOffsetIsTheLocalZonesOnlyForTheRealClockInLocalTime) {
+    struct Case {
+        const char* zone;
+        bool utc;
+        bool virtual_clock;
+        std::int64_t offset_s;
+    };
+    const Case cases[] = {
+        {"UTC", false, false, 0},
+        {"Asia/Tokyo", false, false, 9 * 3600},
+        {"Asia/Kolkata", false, false, 19'800},
+        {"Asia/Tokyo", true, false, 0},
+        {"Asia/Tokyo", false, true, 0},
+    };
+    for (const Case& c : cases) {
+        const LocalZone zone(c.zone);
+        host::Platform platform;
+        platform.clock.utc = c.utc;
+        if (c.virtual_clock) {
+            host::start_virtual_clock(platform.clock,
+                                      *host::parse_civil_time("2027-07-15T12:00:00"), true);
+        }
+        EXPECT_EQ(host::ut_offset_s(platform), c.offset_s)
+            << "case=" << c.zone << " utc=" << c.utc << " virtual=" << c.virtual_clock;
+    }
 }
 
 } // namespace
