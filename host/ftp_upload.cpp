@@ -195,7 +195,6 @@ void run_worker(UploadWorker& worker) {
         const bool last_try = worker.draining;
         lock.unlock();
 
-        keep_record(worker, waiting_names(attempt));
         std::vector<std::uint64_t> sent;
         std::string failure;
         std::string failed_name;
@@ -250,6 +249,15 @@ void run_worker(UploadWorker& worker) {
         if (last_try && !failure.empty()) {
             break;
         }
+        if (!failure.empty()) {
+            // Kept on disk while the server fails, so that a power cut loses nothing; while
+            // it answers, the record is written only at the end, and the disk stays free for
+            // the station's own files.
+            const std::vector<std::string> names = waiting_names(worker.queue);
+            lock.unlock();
+            keep_record(worker, names);
+            lock.lock();
+        }
     }
     const std::vector<std::string> names = waiting_names(worker.queue);
     lock.unlock();
@@ -284,6 +292,18 @@ std::vector<UploadFile> recorded_files(const std::filesystem::path& record) {
 } // namespace
 
 Uploads::Uploads() = default;
+
+Uploads::Uploads(Uploads&& other) noexcept = default;
+
+Uploads& Uploads::operator=(Uploads&& other) noexcept {
+    if (this != &other) {
+        if (worker) {
+            stop_uploads(*this, 0);
+        }
+        worker = std::move(other.worker);
+    }
+    return *this;
+}
 
 Uploads::~Uploads() {
     if (worker) {
@@ -333,9 +353,9 @@ UploadStatus upload_status(const Uploads& uploads) {
     return uploads.worker->status;
 }
 
-void stop_uploads(Uploads& uploads, std::int64_t grace_ms) {
+UploadStatus stop_uploads(Uploads& uploads, std::int64_t grace_ms) {
     if (!uploads.worker) {
-        return;
+        return {};
     }
     UploadWorker& worker = *uploads.worker;
     {
@@ -348,7 +368,9 @@ void stop_uploads(Uploads& uploads, std::int64_t grace_ms) {
         worker.wake.notify_all();
     }
     worker.thread.join();
+    const UploadStatus status = worker.status;
     uploads.worker.reset();
+    return status;
 }
 
 } // namespace host

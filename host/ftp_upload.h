@@ -49,8 +49,8 @@ struct Uploads {
     std::unique_ptr<UploadWorker> worker;
     Uploads();
     ~Uploads(); // stops at once, keeping what is unsent in the record
-    Uploads(const Uploads&) = delete;
-    Uploads& operator=(const Uploads&) = delete;
+    Uploads(Uploads&& other) noexcept;
+    Uploads& operator=(Uploads&& other) noexcept; // stops its own worker first
 };
 
 // Starts the worker; the files named in the pending record are queued first.
@@ -61,7 +61,7 @@ bool uploads_started(const Uploads& uploads);
 void send_files(Uploads& uploads, std::vector<UploadFile> files);
 UploadStatus upload_status(const Uploads& uploads);
 // Tries once more, straight away, what is waiting, for up to grace_ms; then ends the worker
-// and keeps what is still unsent in the record.
-void stop_uploads(Uploads& uploads, std::int64_t grace_ms);
+// and keeps what is still unsent in the record. Returns the worker's last status.
+UploadStatus stop_uploads(Uploads& uploads, std::int64_t grace_ms);
 
 } // namespace host

@@ -41,7 +41,10 @@ std::vector<std::string> netrc_words(const std::string& text) {
 
 } // namespace
 
-std::filesystem::path default_netrc_path() {
+std::filesystem::path choose_netrc_path(std::string_view option_value) {
+    if (!option_value.empty()) {
+        return std::filesystem::path(option_value);
+    }
     const char* home = std::getenv("HOME");
     if (home == nullptr || *home == '\0') {
         const passwd* user = getpwuid(getuid());

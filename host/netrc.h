@@ -8,8 +8,8 @@
 
 namespace host {
 
-// ~/.netrc of the user running the program.
-std::filesystem::path default_netrc_path();
+// The --netrc-file value when given, else ~/.netrc of the user running the program.
+std::filesystem::path choose_netrc_path(std::string_view option_value);
 
 // Checks, before anything is sent, that the file is a regular file that only its owner may
 // read and write, and that it has a login for the host (its own entry or "default"). Returns

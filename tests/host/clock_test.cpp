@@ -1,5 +1,6 @@
 #include "host/clock.h"
 #include "host/platform.h"
+#include "tests/host/local_zone.h"
 
 #include <gtest/gtest.h>
 
@@ -122,28 +123,6 @@ TEST(ClockTest, RealClockReadsTheCivilTime) {
 
 namespace {
 
-// The local zone set for one test, the machine's own given back afterwards.
-struct LocalZone {
-    std::string saved;
-    bool had = false;
-    explicit LocalZone(const char* zone) {
-        if (const char* tz = std::getenv("TZ")) {
-            saved = tz;
-            had = true;
-        }
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~LocalZone() {
-        if (had) {
-            ::setenv("TZ", saved.c_str(), 1);
-        } else {
-            ::unsetenv("TZ");
-        }
-        ::tzset();
-    }
-};
-
 TEST(ClockTest, UtOffsetIsTheLocalZonesOnlyForTheRealClockInLocalTime) {
     struct Case {
         const char* zone;
@@ -159,7 +138,7 @@ TEST(ClockTest, UtOffsetIsTheLocalZonesOnlyForTheRealClockInLocalTime) {
         {"Asia/Tokyo", false, true, 0},
     };
     for (const Case& c : cases) {
-        const LocalZone zone(c.zone);
+        const host_test::LocalZone zone(c.zone);
         host::Platform platform;
         platform.clock.utc = c.utc;
         if (c.virtual_clock) {

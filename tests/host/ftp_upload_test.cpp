@@ -1,6 +1,6 @@
 #include "host/ftp_upload.h"
 
-#include "tests/host/ftp_server_fixture.h"
+#include "tests/host/ftp_server.h"
 #include "tests/host/temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,6 @@
-#include "tests/host/ftp_server_fixture.h"
+// Outside parts for the upload tests, on 127.0.0.1: Debian's pyftpdlib serving a folder to
+// one user, and a server that accepts connections and then says nothing.
+#pragma once
 
 #include "tests/host/temp_folder.h"
 
@@ -11,25 +13,62 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace host_test {
 
-FtpServer::FtpServer(std::filesystem::path served, std::string login, std::string secret)
+struct FtpServer {
+    std::filesystem::path folder;
+    std::string user;
+    std::string password;
+    int port = 0;
+    int pid = -1;
+    int failed_login_delay_s = 3; // how long pyftpdlib waits before it refuses a login
+
+    FtpServer(std::filesystem::path served, std::string login, std::string secret);
+    ~FtpServer();
+    FtpServer(const FtpServer&) = delete;
+    FtpServer& operator=(const FtpServer&) = delete;
+
+    // Starts serving on the port (0: a free one, kept for later starts).
+    void start();
+    void stop();
+};
+
+// Listens without ever accepting: the system completes each connection, and the server's
+// greeting never comes.
+struct SilentServer {
+    int socket = -1;
+    int port = 0;
+    SilentServer();
+    ~SilentServer();
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+};
+
+// A netrc file only its owner may read, with one machine entry.
+void write_netrc(const std::filesystem::path& file, std::string_view machine, std::string_view user,
+                 std::string_view password);
+
+inline FtpServer::FtpServer(std::filesystem::path served, std::string login, std::string secret)
     : folder(std::move(served)), user(std::move(login)), password(std::move(secret)) {
     std::filesystem::create_directories(folder);
 }
 
-FtpServer::~FtpServer() {
+inline FtpServer::~FtpServer() {
     stop();
 }
 
-void FtpServer::start() {
+inline void FtpServer::start() {
     int out[2];
     if (::pipe(out) != 0) {
         throw std::runtime_error("pipe");
     }
     const std::string port_text = std::to_string(port);
+    const std::string delay_text = std::to_string(failed_login_delay_s);
     const std::string script = NOCTIL_SOURCE_DIR "/tests/host/ftp_server.py";
     pid = ::fork();
     if (pid == 0) {
@@ -37,7 +76,8 @@ void FtpServer::start() {
         ::close(out[0]);
         ::close(out[1]);
         ::execl(NOCTIL_FTP_PYTHON, NOCTIL_FTP_PYTHON, script.c_str(), folder.c_str(), user.c_str(),
-                password.c_str(), port_text.c_str(), static_cast<char*>(nullptr));
+                password.c_str(), port_text.c_str(), delay_text.c_str(),
+                static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(out[1]);
@@ -61,7 +101,7 @@ void FtpServer::start() {
     port = std::atoi(line.c_str());
 }
 
-void FtpServer::stop() {
+inline void FtpServer::stop() {
     if (pid > 0) {
         ::kill(pid, SIGTERM);
         int status = 0;
@@ -70,7 +110,7 @@ void FtpServer::stop() {
     pid = -1;
 }
 
-SilentServer::SilentServer() {
+inline SilentServer::SilentServer() {
     socket = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -84,14 +124,14 @@ SilentServer::SilentServer() {
     port = ntohs(address.sin_port);
 }
 
-SilentServer::~SilentServer() {
+inline SilentServer::~SilentServer() {
     if (socket >= 0) {
         ::close(socket);
     }
 }
 
-void write_netrc(const std::filesystem::path& file, std::string_view machine, std::string_view user,
-                 std::string_view password) {
+inline void write_netrc(const std::filesystem::path& file, std::string_view machine,
+                        std::string_view user, std::string_view password) {
     write_file(file, "machine " + std::string(machine) + " login " + std::string(user) +
                          " password " + std::string(password) + "\n");
     std::filesystem::permissions(file, std::filesystem::perms::owner_read |
