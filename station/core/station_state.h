@@ -6,6 +6,7 @@
 #pragma once
 
 #include "host/dos_files.h"
+#include "host/ftp_upload.h"
 #include "host/input.h"
 #include "host/screen.h"
 #include "station/core/com_ports.h"
@@ -199,6 +200,16 @@ struct FileNotes {
     std::vector<std::string> oversized_minute_logs; // host paths
 };
 
+// The RMOB pair's sending, and what the status strip says of it.
+struct RmobSubmission {
+    host::Uploads uploads;             // the worker, with --rmob-upload
+    bool local_time_said = false;      // the note that local hours make no RMOB files, given once
+    std::uint64_t files_sent_seen = 0; // the worker's figures when the status line last changed
+    std::uint64_t failures_seen = 0;
+    std::string status_text; // the status strip's RMOB line, code page 437; "" shows none
+    bool status_failed = false;
+};
+
 struct StationState {
     host::Platform* platform = nullptr;
     Settings settings;
@@ -214,6 +225,7 @@ struct StationState {
     ObserverProfile observer;
     ScreenState screen;
     FileNotes notes;
+    RmobSubmission rmob;
 };
 
 // How a run of the main loop (or a first-use screen) ends observing.

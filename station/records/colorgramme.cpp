@@ -95,6 +95,11 @@ std::string shown_position(std::string degrees, std::string_view minutes, std::s
            std::string(hemisphere);
 }
 
+// An angle as typed, with its degree sign; nothing for an empty field.
+std::string with_degrees(const std::string& value) {
+    return value.empty() ? value : value + "\u00b0";
+}
+
 void draw_panel(cairo_t* cr, const ObserverProfile& p) {
     const std::string first_name = shown(p.first_name);
     const std::string name = shown(p.name);
@@ -113,7 +118,7 @@ void draw_panel(cairo_t* cr, const ObserverProfile& p) {
         shown_position(p.latitude_degrees, p.latitude_minutes, p.latitude_seconds,
                        p.latitude_sign == "-" ? "South" : "North"),
         shown(p.frequency),
-        "Az.: " + shown(p.azimuth) + "\u00b0  El.: " + shown(p.elevation) + "\u00b0",
+        "Az.: " + with_degrees(shown(p.azimuth)) + "  El.: " + with_degrees(shown(p.elevation)),
     };
     // Each column is cut at its right edge, so a long value never runs into the next.
     const auto column = [cr](const auto& lines, int left_x, int right_x) {

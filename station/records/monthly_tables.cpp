@@ -23,19 +23,6 @@ constexpr int table_days = 31;
 constexpr std::array<std::string_view, 12> month_abbreviations = {
     "jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
 
-struct TableMonth {
-    int month = 0;
-    int year = 0;
-};
-
-TableMonth month_to_write(StationState& st) {
-    if (st.dates.tables_for_last_month) {
-        return {st.dates.month, st.dates.year};
-    }
-    const host::DosDate date = host::get_date(*st.platform);
-    return {date.month, date.year};
-}
-
 // MM + YY, YY being the third and fourth characters of the four-digit year.
 std::string month_suffix(const TableMonth& when) {
     const std::string year = std::to_string(when.year);
@@ -198,7 +185,7 @@ void write_day_row(host::TextWriter& table, StationState& st, TableKind kind, in
 
 void write_table(StationState& st, TableKind kind, std::string_view prefix) {
     read_observer_profile(st);
-    const TableMonth when = month_to_write(st);
+    const TableMonth when = tables_month(st);
     const std::string file_name = std::string(prefix) + month_suffix(when) + ".txt";
     if (kind == TableKind::rmob) {
         st.dates.rmob_file_name = file_name;
@@ -283,6 +270,14 @@ void write_flux_table(StationState& st) {
 }
 void write_rlen_table(StationState& st) {
     write_table(st, TableKind::rlen, "RLEN");
+}
+
+TableMonth tables_month(StationState& st) {
+    if (st.dates.tables_for_last_month) {
+        return {st.dates.month, st.dates.year};
+    }
+    const host::DosDate date = host::get_date(*st.platform);
+    return {date.month, date.year};
 }
 
 void write_monthly_tables(StationState& st) {

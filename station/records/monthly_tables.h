@@ -18,6 +18,13 @@ void write_rlen_table(StationState& st);
 // The three, RMOB, RLEN and FLUX in that order.
 void write_monthly_tables(StationState& st);
 
+struct TableMonth {
+    int month = 0;
+    int year = 0;
+};
+// The month the tables are written for now.
+TableMonth tables_month(StationState& st);
+
 // "jan| 00h| 01h| ... 23h|" for month 1 to 12.
 std::string table_header(int month);
 // " DD|"

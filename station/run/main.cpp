@@ -1,10 +1,14 @@
 // noctilv8: the radio meteor observing station.
 #include "host/audio_input.h"
+#include "host/ftp_url.h"
+#include "host/netrc.h"
 #include "host/platform.h"
 #include "station/core/installed_files.h"
 #include "station/core/runtime_error_report.h"
+#include "station/run/rmob_submission.h"
 #include "station/run/startup.h"
 
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -27,6 +31,26 @@ std::string station_options_help() {
         }
     }
     return help;
+}
+
+// --rmob-export MMYYYY: the month's RMOB pair from the files on drive C:, without a screen.
+int export_month(const host::HostOptions& options) {
+    host::Platform platform;
+    platform.options = options;
+    platform.clock.utc = options.utc;
+    platform.drives.drive_c = host::choose_drive_c(options.drive_c);
+    std::error_code error;
+    if (!std::filesystem::is_directory(platform.drives.drive_c, error)) {
+        std::cerr << "noctilv8: drive C: \"" << platform.drives.drive_c.string()
+                  << "\" cannot be used; expected an existing folder\n";
+        return usage_error_status;
+    }
+    station::StationState& st = station_state;
+    st.platform = &platform;
+    station::start_rmob_uploads(st);
+    const int month = std::stoi(options.rmob_export.substr(0, 2));
+    const int year = std::stoi(options.rmob_export.substr(2));
+    return station::export_rmob_month(st, month, year);
 }
 
 } // namespace
@@ -69,6 +93,24 @@ int main(int argc, char** argv) {
             std::cout << device << '\n';
         }
         return 0;
+    }
+
+    if (!options.rmob_upload_url.empty()) {
+        // The login is checked before anything runs, so that a wrong file is said at once.
+        std::string problem;
+        const std::optional<host::FtpFolder> folder =
+            host::parse_ftp_folder(options.rmob_upload_url, problem);
+        const std::filesystem::path netrc = host::choose_netrc_path(options.netrc_path);
+        if (folder) {
+            problem = host::check_netrc(netrc, folder->host);
+        }
+        if (!problem.empty()) {
+            std::cerr << "noctilv8: --rmob-upload: " << problem << '\n';
+            return usage_error_status;
+        }
+    }
+    if (!options.rmob_export.empty()) {
+        return export_month(options);
     }
 
     host::Platform platform;

@@ -16,12 +16,12 @@
 #include "station/records/day_counts.h"
 #include "station/records/day_marker.h"
 #include "station/records/minute_log.h"
-#include "station/records/monthly_tables.h"
 #include "station/records/observer_profile.h"
 #include "station/records/raw_recording.h"
 #include "station/run/calibration.h"
 #include "station/run/first_use.h"
 #include "station/run/main_loop.h"
+#include "station/run/rmob_submission.h"
 #include "station/screens/buttons.h"
 #include "station/screens/com_port_screen.h"
 #include "station/screens/hour_chart.h"
@@ -91,6 +91,7 @@ void open_station_screen(StationState& st) {
 int run_station(StationState& st) {
     try {
         open_station_screen(st);
+        start_rmob_uploads(st);
         for (;;) {
             const StationOutcome outcome = start_observing(st);
             if (outcome == StationOutcome::quit) {
@@ -101,6 +102,7 @@ int run_station(StationState& st) {
             }
         }
         shutdown_station(st);
+        stop_rmob_uploads(st, rmob_final_upload_grace_ms);
         return 0;
     } catch (const host::DosError& error) {
         return report_runtime_error(st, error);
@@ -344,7 +346,7 @@ void shutdown_station(StationState& st) {
     if (count_known) {
         write_day_counts(st);
     }
-    write_monthly_tables(st);
+    write_month_files(st);
 }
 
 } // namespace station

@@ -5,9 +5,9 @@
 #include "host/platform.h"
 #include "station/records/day_counts.h"
 #include "station/records/minute_log.h"
-#include "station/records/monthly_tables.h"
 #include "station/records/raw_recording.h"
 #include "station/run/calibration.h"
+#include "station/run/rmob_submission.h"
 #include "station/run/startup.h"
 #include "station/screens/live_display.h"
 
@@ -48,6 +48,7 @@ void end_of_sweep(StationState& st) {
     if (now.hour != st.tallies.hour.current_hour) {
         hour_change(st);
     }
+    show_rmob_status(st);
     st.screen.prev_pos = 0;
     put_graph_blank(st);
     draw_delay_marker(st, host::color::light_red);
@@ -60,11 +61,11 @@ void hour_change(StationState& st) {
     const host::DosDate today = host::get_date(*st.platform);
     if (today.month != st.dates.month) {
         st.dates.tables_for_last_month = true;
-        write_monthly_tables(st);
+        write_month_files(st);
     }
     write_day_counts(st);
     init_acquisition(st);
-    write_monthly_tables(st);
+    write_month_files(st);
     st.tallies.hour.echo_count = 0;
     st.tallies.minute.echo_count = 0;
     write_day_counts(st);

@@ -3,6 +3,7 @@
 
 #include "host/colors.h"
 #include "host/cp437.h"
+#include "host/platform.h"
 #include "station/core/language.h"
 #include "station/core/number_text.h"
 #include "station/screens/hour_chart.h"
@@ -22,6 +23,8 @@ constexpr int graph_right = 285;
 constexpr int graph_top = 100;
 // The status strip holds this much text before calibration's adjustment figure.
 constexpr std::size_t status_problem_chars = 42;
+// The RMOB line above the status line runs the strip's whole width.
+constexpr std::size_t rmob_status_chars = 62;
 
 // Where one threshold control sits and draws.
 struct ThresholdPlace {
@@ -293,6 +296,17 @@ void draw_recording_status(StationState& st) {
                    in_language(st, {"Acquisition without recording in RAW  file          ",
                                     "Acquisition sans Enregistrement dans un fichier RAW "}));
     }
+    draw_rmob_status(st);
+}
+
+void draw_rmob_status(StationState& st) {
+    // Seen only while the screen is up: the final tables are written after the closing screen.
+    if (!st.platform->screen.open || st.rmob.status_text.empty()) {
+        return;
+    }
+    paint_block(st, 110, 65, 608, 73, light_grey);
+    write_text(st, 110, 66, st.rmob.status_failed ? red : black,
+               std::string_view(st.rmob.status_text).substr(0, rmob_status_chars));
 }
 
 void draw_scan_time_status(StationState& st) {

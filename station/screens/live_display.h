@@ -44,6 +44,9 @@ void draw_observer_caption(StationState& st);
 // With record_raw: "X" in the RAW box and the recording line; otherwise the not-recording
 // line. The strip is not cleared first.
 void draw_recording_status(StationState& st);
+// The RMOB line at the top of the status strip, over the recording line: when the RMOB files
+// were last sent or why not (in red), or that they need --utc. Nothing while it is empty.
+void draw_rmob_status(StationState& st);
 // "Scan time calculation" in the status strip.
 void draw_scan_time_status(StationState& st);
 // What is wrong with the port, in red on a cleared status strip.

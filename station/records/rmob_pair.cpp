@@ -1,0 +1,82 @@
+#include "station/records/rmob_pair.h"
+
+#include "host/dos_files.h"
+#include "host/platform.h"
+#include "station/core/station_paths.h"
+#include "station/records/colorgramme.h"
+#include "station/records/date_names.h"
+#include "station/records/observer_profile.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace station {
+
+namespace {
+
+void write_file(StationState& st, const std::string& name, const std::string& bytes) {
+    host::TextWriter file = host::create_text(st.platform->drives, dos_file(rmob_dir, name));
+    host::write_text(file, bytes);
+    host::close_text(file);
+}
+
+} // namespace
+
+RmobMonth read_rmob_month(StationState& st, int month, int year) {
+    RmobMonth counts;
+    counts.month = month;
+    counts.year = year;
+    for (int day = 1; day <= rmob_days; ++day) {
+        host::TextReader file;
+        try {
+            file = host::open_text_for_reading(
+                st.platform->drives, dos_file(sta_dir, day_stamp_for(day, month, year) + ".sta"));
+        } catch (const host::DosError& error) {
+            // As in the RMOB table: a day without its file has no counts; a read error inside
+            // an opened file still stops the station.
+            if (error.code != host::dos_file_not_found && error.code != host::dos_path_not_found &&
+                error.code != host::dos_access_denied) {
+                throw;
+            }
+            continue;
+        }
+        auto& hours = counts.counts[static_cast<std::size_t>(day - 1)];
+        for (int& count : hours) {
+            if (host::at_end_of_file(file)) {
+                break;
+            }
+            count = rmob_count_from_line(host::read_text_line(file));
+        }
+    }
+    return counts;
+}
+
+std::string rmob_pair_name(StationState& st) {
+    const std::string& given = st.platform->options.rmob_name;
+    return given.empty() ? rmob_name(st.observer.name) : given;
+}
+
+RmobPair write_rmob_pair(StationState& st, int month, int year) {
+    read_observer_profile(st);
+    const std::string name = rmob_pair_name(st);
+    if (name.empty()) {
+        return {};
+    }
+    const RmobMonth counts = read_rmob_month(st, month, year);
+    RmobPair pair;
+    pair.text_name = rmob_text_file_name(name, month, year);
+    pair.text = rmob_text(counts, st.observer, {st.platform->options.rmob_email});
+    write_file(st, pair.text_name, pair.text);
+    try {
+        pair.image = colorgramme_jpeg(counts, st.observer);
+    } catch (const std::runtime_error& failure) {
+        // Only a machine out of memory gets here; the counts are written all the same.
+        std::fprintf(stderr, "noctilv8: %s\n", failure.what());
+        return pair;
+    }
+    pair.image_name = colorgramme_file_name(name, month, year);
+    write_file(st, pair.image_name, pair.image);
+    return pair;
+}
+
+} // namespace station
