@@ -10,19 +10,43 @@
 
 namespace host {
 
+namespace {
+
+// The inputs a COM port can be wired to, in the order they are chosen from the options.
+enum class PortSource { simulated, audio, replay, serial };
+
+PortSource port_source(const Platform& platform) {
+    if (platform.options.simulate) {
+        return PortSource::simulated;
+    }
+    if (platform.ports.audio) {
+        return PortSource::audio;
+    }
+    if (platform.ports.replay) {
+        return PortSource::replay;
+    }
+    return PortSource::serial;
+}
+
+} // namespace
+
 ModemLines& com_port(Platform& platform, int index) {
     std::unique_ptr<ModemLines>& port = platform.ports.com[static_cast<std::size_t>(index)];
     if (!port) {
-        if (platform.options.simulate) {
+        switch (port_source(platform)) {
+        case PortSource::simulated:
             port = open_simulated_port(platform);
-        } else if (platform.ports.audio) {
+            break;
+        case PortSource::audio:
             port = open_audio_port(platform);
-        } else if (platform.ports.replay) {
+            break;
+        case PortSource::replay:
             port = open_raw_replay_port(platform);
-        } else {
-            const std::string& device =
-                platform.options.com_devices[static_cast<std::size_t>(index)];
-            port = open_serial_modem_lines(device);
+            break;
+        case PortSource::serial:
+            port = open_serial_modem_lines(
+                platform.options.com_devices[static_cast<std::size_t>(index)]);
+            break;
         }
         const std::string problem = port->problem();
         if (!problem.empty()) {
@@ -30,6 +54,20 @@ ModemLines& com_port(Platform& platform, int index) {
         }
     }
     return *port;
+}
+
+std::string com_port_source(const Platform& platform, int index) {
+    switch (port_source(platform)) {
+    case PortSource::simulated:
+        return "the simulated box";
+    case PortSource::audio:
+        return "the audio input";
+    case PortSource::replay:
+        return "the RAW replay";
+    case PortSource::serial:
+        break;
+    }
+    return platform.options.com_devices[static_cast<std::size_t>(index)];
 }
 
 } // namespace host

@@ -261,13 +261,16 @@ void check_can_create(const fs::path& host_path) {
     }
 }
 
-void append_to_file(const std::string& host_path, std::string_view content) {
+void append_to_file(const std::string& host_path, std::string_view content, bool sync) {
     const int fd = open_for(host_path, FileUse::append);
     struct stat before {};
     const bool size_known = ::fstat(fd, &before) == 0;
-    // No sync here: appended lines are safe from a crash of the station once written, and a
-    // sync every ten minutes or every sweep would cost far more than the line itself.
+    // Appended text is safe from a crash of the program once written; only a power cut can
+    // still lose what the disk has not been given, which the sync asked for prevents.
     int err = write_all(fd, content);
+    if (err == 0 && sync && ::fdatasync(fd) != 0) {
+        err = errno;
+    }
     if (err != 0) {
         // Leave the file as it was rather than with half a line at its end.
         if (size_known && ::ftruncate(fd, before.st_size) != 0) {
@@ -601,7 +604,7 @@ void close_text(TextWriter& writer) {
     std::string content;
     content.swap(writer.buffer);
     if (writer.append) {
-        append_to_file(writer.host_path, content);
+        append_to_file(writer.host_path, content, writer.sync);
     } else {
         replace_file(writer.host_path, content);
     }

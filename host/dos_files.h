@@ -93,6 +93,9 @@ struct TextWriter {
     std::string buffer;
     bool append = false;
     bool open = false; // until close_text; writing to a closed writer is error 103
+    // An appended text reaches the disk before close_text returns, so that a power cut
+    // right after it keeps it (a rewritten file always does).
+    bool sync = false;
 };
 
 TextWriter create_text(const DriveMap& drives, std::string_view dos_path);

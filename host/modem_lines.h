@@ -48,5 +48,8 @@ struct ModemPorts {
 // when --simulate was given, the audio input when --audio or --audio-file was, the replay when
 // --raw-replay was, else the host serial device named for that port.
 ModemLines& com_port(Platform& platform, int index);
+// What COM port index 0 to 3 samples, as com_port opens it: "/dev/ttyS0", "the simulated
+// box", "the audio input" or "the RAW replay".
+std::string com_port_source(const Platform& platform, int index);
 
 } // namespace host
