@@ -1,5 +1,5 @@
 // The acquisition's share of the main loop: one pass without the window itself, and the
-// sweep-end sequence with a minute line and a ten-minute flush.
+// sweep-end sequence with a minute line at a ten-minute mark.
 #include "host/clock.h"
 #include "host/platform.h"
 #include "station/acquisition/sampling.h"
@@ -82,26 +82,21 @@ void BM_MainLoopPassWithoutWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_MainLoopPassWithoutWindow);
 
-void BM_EndOfSweepWithMinuteLineAndFlush(benchmark::State& state) {
+void BM_EndOfSweepWithMinuteLineAtAMark(benchmark::State& state) {
     BenchStation bench;
     station::StationState& st = bench.st;
     st.levels.levels.fill(127);
     for (auto _ : state) {
-        // Nine lines wait and the clock stands at a mark minute that has not been flushed.
-        for (int minute = 0; minute < 9; ++minute) {
-            st.minute_lines.lines[static_cast<std::size_t>(minute)] = station::format_minute_line(
-                12, minute + 1, 20, st.settings.seconds_per_window, 3, 127);
-        }
-        st.minute_lines.count = 9;
-        st.minute_lines.flushed_this_mark = false;
+        // A minute line is due and the clock stands at a mark minute not yet passed.
+        st.tallies.ten_minutes.mark_passed = false;
         st.tallies.minute.last_minute = 9;
         st.tallies.minute.ended_echo_windows = 12;
         st.tallies.minute.echo_count = 2;
         station::end_of_sweep(st);
-        benchmark::DoNotOptimize(st.minute_lines.count);
+        benchmark::DoNotOptimize(st.tallies.ten_minutes.mark_passed);
     }
 }
-BENCHMARK(BM_EndOfSweepWithMinuteLineAndFlush)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EndOfSweepWithMinuteLineAtAMark)->Unit(benchmark::kMicrosecond);
 
 // One window from the simulated box on the fast virtual clock: a simulated day is about
 // 1.47 million of them.

@@ -20,3 +20,7 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${PROJECT_SOURCE_DIR}/service/debian/postinst ${PROJECT_SOURCE_DIR}/service/debian/prerm
     ${PROJECT_SOURCE_DIR}/service/debian/postrm ${PROJECT_BINARY_DIR}/service/conffiles)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
+
+# The station ends with the same status the unit names.
+target_compile_definitions(noctil_station_run
+                           PUBLIC NOCTIL_FIRST_USE_EXIT_STATUS=${NOCTIL_FIRST_USE_EXIT_STATUS})

@@ -16,10 +16,14 @@ constexpr std::string_view settings_to_choose = "*";
 // The stamp of no day: "sauve" holding it makes the first start a new observing day.
 constexpr std::string_view no_day_stamp = "00000000";
 
-void ensure_directory(const host::DriveMap& drives, std::string_view dos_dir) {
-    // The layout's folder names end with "\"; the folder itself is mapped without it.
+// The layout's folder names end with "\"; the folder itself is mapped without it.
+std::filesystem::path folder_of(const host::DriveMap& drives, std::string_view dos_dir) {
     dos_dir.remove_suffix(1);
-    const std::filesystem::path folder = host::map_dos_path(drives, dos_dir);
+    return host::map_dos_path(drives, dos_dir);
+}
+
+void ensure_directory(const host::DriveMap& drives, std::string_view dos_dir) {
+    const std::filesystem::path folder = folder_of(drives, dos_dir);
     std::error_code ec;
     if (std::filesystem::is_directory(folder, ec)) {
         return;
@@ -64,6 +68,14 @@ void ensure_installed_files(const host::DriveMap& drives) {
         }
         host::close_text(writer);
     }
+}
+
+int remove_interrupted_rewrites(const host::DriveMap& drives) {
+    std::size_t removed = 0;
+    for (const std::string_view dir : station_dirs) {
+        removed += host::remove_rewrite_temporaries(folder_of(drives, dir)).size();
+    }
+    return static_cast<int>(removed);
 }
 
 } // namespace station

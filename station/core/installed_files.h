@@ -20,5 +20,8 @@ inline constexpr std::array<std::string_view, 3> installed_file_names = {
 std::vector<std::string> installed_file_lines(std::string_view name);
 // Makes the folders and the installed files that are missing; existing files stay as they are.
 void ensure_installed_files(const host::DriveMap& drives);
+// Removes from the station's folders the temporary files of rewrites that a kill or a power
+// cut interrupted, and nothing else; returns how many there were.
+int remove_interrupted_rewrites(const host::DriveMap& drives);
 
 } // namespace station

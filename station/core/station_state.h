@@ -1,8 +1,7 @@
 // The station's one record, nested by concern: the settings, the port, the operator's input,
-// the levels and the echo detector, the minute, ten-minute and hour tallies, the minute lines
-// waiting for their file, the recording, the date names, the observer profile and the
-// screen's pictures and flags. Every member starts initialised, so a fresh record is a station
-// that has done nothing yet.
+// the levels and the echo detector, the minute, ten-minute and hour tallies, the recording,
+// the date names, the observer profile and the screen's pictures and flags. Every member
+// starts initialised, so a fresh record is a station that has done nothing yet.
 #pragma once
 
 #include "host/dos_files.h"
@@ -76,12 +75,14 @@ struct MinuteTally {
     int flux_count = 0;         // the divisor of the next baseline's mean: one more than taken
     int mean_flux = 0;          // flux_sum / the baselines in it, rounded
     int last_minute = 0;        // the clock minute of the last minute line
+    bool sweep_ended = false;   // a sweep ended without making a line
 };
 
 // Since the last ten-minute mark.
 struct TenMinuteTally {
     int echo_count = 0;
     int length_windows = 0;
+    bool mark_passed = false; // the tally restarted in this mark minute, once
 };
 
 struct HourTally {
@@ -96,14 +97,6 @@ struct Tallies {
     TenMinuteTally ten_minutes;
     HourTally hour;
     std::array<std::int16_t, 24> hour_counts{}; // the day's counts by hour; -1 no data
-};
-
-// Minute lines waiting for the next ten-minute mark.
-struct MinuteLineBuffer {
-    static constexpr int capacity = 21;
-    std::array<std::string, capacity> lines{};
-    int count = 0;
-    bool flushed_this_mark = false;
 };
 
 struct SweepTiming {
@@ -219,7 +212,6 @@ struct StationState {
     EchoDetector detector;
     SweepTiming timing;
     Tallies tallies;
-    MinuteLineBuffer minute_lines;
     Recording recording;
     DateNames dates;
     ObserverProfile observer;
@@ -228,7 +220,8 @@ struct StationState {
     RmobSubmission rmob;
 };
 
-// How a run of the main loop (or a first-use screen) ends observing.
-enum class StationOutcome { quit, reset, restart };
+// How a run of the main loop (or a first-use screen) ends observing. first_use_needed: a
+// headless run without a script would need a first-use screen, which nothing can answer.
+enum class StationOutcome { quit, reset, restart, first_use_needed };
 
 } // namespace station

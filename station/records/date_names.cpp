@@ -4,6 +4,7 @@
 #include "host/platform.h"
 #include "station/core/language.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -49,6 +50,23 @@ std::string day_stamp_for(int day, int month, int year) {
     return two_digits(day) + two_digits(month) + std::to_string(year);
 }
 
+std::string day_count_file_name_for(std::string_view day_stamp) {
+    return std::string(day_stamp) + ".sta";
+}
+
+std::string minute_log_file_name_for(std::string_view day_stamp) {
+    return std::string(day_stamp) + ".dat";
+}
+
+std::string day_count_backup_name_for(std::string_view day_stamp) {
+    return std::string(day_stamp) + ".$$$";
+}
+
+bool is_day_stamp(std::string_view text) {
+    return text.size() == 8 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 std::string raw_file_name_for(std::string_view short_day_stamp, int hour) {
     return std::string(short_day_stamp) + two_digits(hour) + ".RAW";
 }
@@ -65,8 +83,8 @@ DateNames date_names_for(const host::DosDate& date, std::string_view language) {
     const std::string mm = two_digits(date.month);
     const std::string yyyy = std::to_string(date.year);
     names.day_stamp = dd + mm + yyyy;
-    names.sta_file_name = names.day_stamp + ".sta";
-    names.dat_file_name = names.day_stamp + ".dat";
+    names.sta_file_name = day_count_file_name_for(names.day_stamp);
+    names.dat_file_name = minute_log_file_name_for(names.day_stamp);
     const Words day = entry(day_names, date.day_of_week);
     const Words month = entry(month_names, date.month - 1);
     // The two languages order the caption differently: "Dimanche 05 Janvier 2003",

@@ -15,6 +15,13 @@ DateNames date_names_for(const host::DosDate& date, std::string_view language);
 std::string two_digits(int value);
 // The day's file stamp DDMMYYYY.
 std::string day_stamp_for(int day, int month, int year);
+// The day's count file and minute log: DDMMYYYY.sta and DDMMYYYY.dat.
+std::string day_count_file_name_for(std::string_view day_stamp);
+std::string minute_log_file_name_for(std::string_view day_stamp);
+// The backup Reset makes of the day count file: DDMMYYYY.$$$.
+std::string day_count_backup_name_for(std::string_view day_stamp);
+// True for a stamp as the station writes it: eight digits.
+bool is_day_stamp(std::string_view text);
 // The hour's RAW and NDX files: DDMMYYHH.RAW and DDMMYYHH.NDX.
 std::string raw_file_name_for(std::string_view short_day_stamp, int hour);
 std::string ndx_file_name_for(std::string_view short_day_stamp, int hour);

@@ -4,6 +4,8 @@
 #include "host/platform.h"
 #include "station/core/number_text.h"
 #include "station/core/station_paths.h"
+#include "station/records/date_names.h"
+#include "station/records/minute_log.h"
 
 #include <array>
 
@@ -16,6 +18,34 @@ constexpr std::size_t kept_line_length = 10;
 
 std::string day_count_path(const StationState& st) {
     return dos_file(sta_dir, st.dates.sta_file_name);
+}
+
+// The file's 24 lines as a rewrite keeps them: at most 10 characters, an empty line or one
+// past the end of a short file made "k;?".
+std::array<std::string, hours_per_day> read_kept_lines(StationState& st, const std::string& path) {
+    std::array<std::string, hours_per_day> kept;
+    host::TextReader file = open_day_count_file(st, path);
+    for (int hour = 0; hour < hours_per_day; ++hour) {
+        std::string line = host::read_text_line(file);
+        if (line.size() > kept_line_length) {
+            line.resize(kept_line_length);
+        }
+        kept[static_cast<std::size_t>(hour)] = line.empty() ? missing_hour_line(hour) : line;
+    }
+    return kept;
+}
+
+void write_lines(StationState& st, const std::string& path,
+                 const std::array<std::string, hours_per_day>& lines) {
+    host::TextWriter file = host::create_text(st.platform->drives, path);
+    for (const std::string& line : lines) {
+        host::write_line(file, line);
+    }
+    host::close_text(file);
+}
+
+std::string count_line(int hour, int count) {
+    return std::to_string(hour) + ";" + std::to_string(count);
 }
 
 void write_fresh_day_counts(StationState& st) {
@@ -51,27 +81,12 @@ HourCount parse_count_line(std::string_view line, int line_number) {
 
 void write_day_counts(StationState& st) {
     const std::string path = day_count_path(st);
-    std::array<std::string, hours_per_day> kept;
-    {
-        host::TextReader file = open_day_count_file(st, path);
-        for (int hour = 0; hour < hours_per_day; ++hour) {
-            std::string line = host::read_text_line(file);
-            if (line.size() > kept_line_length) {
-                line.resize(kept_line_length);
-            }
-            kept[static_cast<std::size_t>(hour)] = line.empty() ? missing_hour_line(hour) : line;
-        }
+    std::array<std::string, hours_per_day> lines = read_kept_lines(st, path);
+    const int hour = st.tallies.hour.current_hour;
+    if (hour >= 0 && hour < hours_per_day) {
+        lines[static_cast<std::size_t>(hour)] = count_line(hour, st.tallies.hour.echo_count);
     }
-    host::TextWriter file = host::create_text(st.platform->drives, path);
-    for (int hour = 0; hour < hours_per_day; ++hour) {
-        if (hour == st.tallies.hour.current_hour) {
-            host::write_line(file, std::to_string(hour) + ";" +
-                                       std::to_string(st.tallies.hour.echo_count));
-        } else {
-            host::write_line(file, kept[static_cast<std::size_t>(hour)]);
-        }
-    }
-    host::close_text(file);
+    write_lines(st, path, lines);
 }
 
 DayCountFile read_day_counts(StationState& st) {
@@ -103,16 +118,60 @@ DayCountFile load_day_counts(StationState& st) {
     return counts;
 }
 
-void create_day_count_file(StationState& st) {
+bool create_day_count_file_if_missing(StationState& st) {
+    if (host::dos_file_exists(st.platform->drives, day_count_path(st))) {
+        return false;
+    }
     write_fresh_day_counts(st);
+    return true;
+}
+
+void bring_day_counts_up_to_date(StationState& st, std::string_view day_stamp) {
+    if (!is_day_stamp(day_stamp)) {
+        return;
+    }
+    const host::DriveMap& drives = st.platform->drives;
+    const std::string counts_path = dos_file(sta_dir, day_count_file_name_for(day_stamp));
+    const std::string log_path = dos_file(dat_dir, minute_log_file_name_for(day_stamp));
+    if (!host::dos_file_exists(drives, counts_path) || !host::dos_file_exists(drives, log_path) ||
+        host::dos_file_exists(drives, dos_file(sta_dir, day_count_backup_name_for(day_stamp)))) {
+        return;
+    }
+    MinuteLogHours logged;
+    try {
+        logged = minute_log_hours(host::open_text_for_reading(drives, log_path).data);
+    } catch (const host::DosError& error) {
+        // A log too large to read is a day without its log, as the tables take it.
+        if (error.code == host::dos_disk_read_error && error.reason == host::text_file_too_large) {
+            return;
+        }
+        throw;
+    }
+    std::array<std::string, hours_per_day> lines = read_kept_lines(st, counts_path);
+    bool changed = false;
+    for (int hour = 0; hour < hours_per_day; ++hour) {
+        const auto h = static_cast<std::size_t>(hour);
+        if (!logged.has_lines[h]) {
+            continue;
+        }
+        const HourCount stored = parse_count_line(lines[h], hour);
+        if (stored.missing || stored.value < logged.echoes[h]) {
+            std::string line = count_line(hour, logged.echoes[h]);
+            changed = changed || line != lines[h];
+            lines[h] = std::move(line);
+        }
+    }
+    if (changed) {
+        write_lines(st, counts_path, lines);
+    }
 }
 
 void reset_day_count_file(StationState& st) {
     const std::string path = day_count_path(st);
     {
         host::TextReader day_file = open_day_count_file(st, path);
-        host::TextWriter backup =
-            host::create_text(st.platform->drives, dos_file(sta_dir, st.dates.day_stamp + ".$$$"));
+        host::TextWriter backup = host::create_text(
+            st.platform->drives, dos_file(sta_dir, day_count_backup_name_for(st.dates.day_stamp)));
         while (!host::at_end_of_file(day_file)) {
             host::write_line(backup, host::read_text_line(day_file));
         }

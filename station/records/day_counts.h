@@ -30,8 +30,16 @@ host::TextReader open_day_count_file(const StationState& st, std::string_view do
 // Stores the hour's echo count as the count of the current hour; every other line is copied
 // through.
 void write_day_counts(StationState& st);
-// Writes today's file with 24 lines "0;?" to "23;?".
-void create_day_count_file(StationState& st);
+// Writes today's file with 24 lines "0;?" to "23;?" when there is none. An existing one is
+// kept (the clock set back to a day already observed, a restart) and the station goes on in
+// it. True when it was made.
+bool create_day_count_file_if_missing(StationState& st);
+// After a power cut or a kill the day count file may lack what the minute log holds: an hour
+// whose minute lines (minute_log_hours) count more echoes than its stored count, or that has
+// lines but no count, takes their sum, in one rewrite of the file. Every other hour, and an
+// hour observed without a fault, stays as it is. A day whose counts were reset (its backup
+// exists) is left alone: its minute log still holds the lines from before the reset.
+void bring_day_counts_up_to_date(StationState& st, std::string_view day_stamp);
 // Backs the day's file up as DDMMYYYY.$$$, starts it afresh and stores the current hour as 0.
 void reset_day_count_file(StationState& st);
 DayCountFile read_day_counts(StationState& st);

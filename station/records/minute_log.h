@@ -4,7 +4,9 @@
 #include "host/clock.h"
 #include "station/core/station_state.h"
 
+#include <array>
 #include <string>
+#include <string_view>
 
 namespace station {
 
@@ -12,18 +14,30 @@ namespace station {
 std::string format_minute_line(int hour, int minute, int length_windows, double seconds_per_window,
                                int echo_count, int mean_flux);
 
-// The day's log as a new day starts it: empty, whatever a file of that name held.
-void create_empty_minute_log(StationState& st);
+// The day's log as a day starts it: made empty when there is none. An existing one is kept
+// (the clock set back to a day already observed, a restart) and the station goes on in it.
+// True when it was made.
+bool create_minute_log_if_missing(StationState& st);
 void write_restart_marker(StationState& st);
-// Closes the minute: its line, stamped with the given clock time, joins the buffer and its
-// echo lengths join the hour's and the ten minutes'; a full buffer is written to the day's
-// file first, so no line is lost when marks are missed.
+// Closes the minute: its line, stamped with the given clock time, is appended to the day's
+// log at once, so that a power cut loses at most the minute in progress; its echo lengths
+// join the hour's and the ten minutes'.
 void append_minute_line(StationState& st, const host::DosTime& now);
 // The same, stamped with the clock time read now.
 void append_minute_line(StationState& st);
-// Appends the buffered lines to the day's file and empties the buffer.
-void write_buffered_minute_lines(StationState& st);
-// The ten-minute mark: the buffer goes to the file and the ten-minute tally restarts.
-void flush_minute_lines(StationState& st);
+
+// The echoes of a minute log's lines by the hour they were counted in, and the hours that
+// have a line at all.
+struct MinuteLogHours {
+    std::array<int, 24> echoes{};
+    std::array<bool, 24> has_lines{};
+};
+// A line closes the minute before its stamp, in the hour that was being counted: H:01 to
+// H:59 and (H+1):00 are hour H, and a day's 00:00 line (made at midnight, before the day's
+// files change) is its hour 23. -1 for a time that is not one.
+int counted_hour_of(int hour, int minute);
+// The lines of a minute log's text, read as the station's text input reads them: a marker or
+// a line without a time HH:MM is skipped, an echo count that is not a number counts 0.
+MinuteLogHours minute_log_hours(std::string_view log_text);
 
 } // namespace station

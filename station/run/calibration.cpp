@@ -5,7 +5,9 @@
 #include "host/platform.h"
 #include "station/acquisition/echo_detection.h"
 #include "station/acquisition/sampling.h"
+#include "station/core/journal.h"
 #include "station/core/keys.h"
+#include "station/core/number_text.h"
 #include "station/core/settings_file.h"
 #include "station/run/startup.h"
 #include "station/screens/calibration_screen.h"
@@ -14,6 +16,7 @@
 #include "station/screens/screen_services.h"
 
 #include <cmath>
+#include <string>
 
 namespace station {
 
@@ -31,6 +34,8 @@ bool quit_asked(StationState& st) {
 // No usable signal: the settings keep only the request for a port, and the port screen says
 // why.
 void report_interface_error(StationState& st) {
+    journal("interface error: calibration found no usable signal on " + st.settings.com_port_name +
+            "; observing starts again on the port screen");
     st.settings.com_port_name = " ";
     st.settings.sampling_adjustment = 128;
     write_settings_line(st, " ");
@@ -75,6 +80,9 @@ CalibrationResult calibrate_sampling(StationState& st) {
     save_settings(st);
     clear_calibration_screen(st);
     st.detector.baseline = static_cast<int>(std::lround(search.average));
+    journal("calibrated: a window of " + std::to_string(std::lround(s.sampling_adjustment)) +
+            " reads (" + two_decimals_text(s.sampling_adjustment / 100.0) + " ms), level " +
+            std::to_string(st.detector.baseline));
     return CalibrationResult::done;
 }
 
@@ -85,6 +93,8 @@ void measure_scan_time(StationState& st) {
         scan_seconds(st.timing.sweep_start_s, now.hour * 3600 + now.minute * 60 + now.second);
     s.seconds_per_window = s.scan_time_s / 256.0;
     s.delay_windows = measured_delay_windows;
+    journal("scan time " + std::to_string(s.scan_time_s) + " s for a sweep of 255 windows, Delay " +
+            std::to_string(s.delay_windows));
     save_settings(st);
     draw_scan_time_line(st);
     st.timing.scan_time_known = true;

@@ -3,6 +3,7 @@
 #include "host/clock.h"
 #include "host/colors.h"
 #include "host/platform.h"
+#include "station/core/journal.h"
 #include "station/core/keys.h"
 #include "station/core/settings_file.h"
 #include "station/records/day_counts.h"
@@ -30,12 +31,16 @@ void clear_button_word(StationState& st) {
     st.input.pointer.buttons = 0;
 }
 
-// The minute in progress gets its line, stamped now, and every buffered line goes to the
-// day's minute log. The ten-minute counters carry over.
+// The minute in progress gets its line, stamped now, when something happened since the last
+// line (an echo began or ended, a sweep ended): a stop just after a line makes no second line
+// for the same minute. The ten-minute counters carry over.
 void close_minute_in_progress(StationState& st) {
+    MinuteTally& minute = st.tallies.minute;
+    if (minute.echo_count == 0 && minute.ended_echo_windows == 0 && !minute.sweep_ended) {
+        return;
+    }
     // Stopped within the first sweep after a minute line, the minute has no baseline of its
     // own yet: its flux is the one in force, not 0.
-    MinuteTally& minute = st.tallies.minute;
     if (minute.flux_count <= 1) {
         minute.mean_flux = st.detector.baseline;
     }
@@ -43,10 +48,10 @@ void close_minute_in_progress(StationState& st) {
     if (!st.screen.about_shown) {
         draw_counts_panel(st);
     }
-    write_buffered_minute_lines(st);
 }
 
 StationOutcome reset_command(StationState& st) {
+    journal("reset: the settings are erased and the day's counts start afresh");
     end_acquisition(st, StationOutcome::reset);
     hide_pointer(st);
     draw_reset_button(st, true);
@@ -61,6 +66,8 @@ StationOutcome csa_toggle(StationState& st) {
     end_acquisition(st, StationOutcome::restart);
     hide_pointer(st);
     s.csa_mode = !s.csa_mode;
+    journal(std::string("restart: CSA mode ") + (s.csa_mode ? "on" : "off") +
+            ", the scan time is measured again");
     draw_csa_mark(st, s.csa_mode);
     // The other mode needs its own sweep timing, and Delay anew from it.
     s.scan_time_s = 0;
@@ -79,6 +86,7 @@ StationOutcome csa_toggle(StationState& st) {
 
 // The Com command from its rewrite of the settings on (the pause enters it there).
 StationOutcome com_rewrite(StationState& st) {
+    journal("restart: the COM port is chosen again");
     end_acquisition(st, StationOutcome::restart);
     write_settings_line(st, " ");
     hide_pointer(st);

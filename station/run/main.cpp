@@ -4,6 +4,7 @@
 #include "host/netrc.h"
 #include "host/platform.h"
 #include "station/core/installed_files.h"
+#include "station/core/journal.h"
 #include "station/core/runtime_error_report.h"
 #include "station/run/rmob_submission.h"
 #include "station/run/startup.h"
@@ -80,7 +81,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.show_version) {
-        std::cout << "noctilv8 (NOCTIL V 8.2 DOS) 8.2\n";
+        std::cout << "noctilv8 (NOCTIL V 8.2 DOS) " << station::station_version << '\n';
         return 0;
     }
 
@@ -123,6 +124,10 @@ int main(int argc, char** argv) {
     int status = 0;
     try {
         station::ensure_installed_files(platform.drives);
+        if (const int removed = station::remove_interrupted_rewrites(platform.drives)) {
+            station::journal("removed " + std::to_string(removed) +
+                             " temporary file(s) of rewrites a kill or a power cut interrupted");
+        }
         status = station::run_station(st);
     } catch (const host::DosError& error) {
         status = station::report_runtime_error(st, error);

@@ -4,14 +4,17 @@
 
 #include "host/colors.h"
 #include "host/cp437.h"
+#include "host/modem_lines.h"
 #include "host/platform.h"
 #include "station/acquisition/baselines.h"
 #include "station/acquisition/calibration_search.h"
 #include "station/acquisition/sampling.h"
+#include "station/core/journal.h"
 #include "station/core/keys.h"
 #include "station/core/language.h"
 #include "station/core/runtime_error_report.h"
 #include "station/core/settings_file.h"
+#include "station/core/station_paths.h"
 #include "station/records/date_names.h"
 #include "station/records/day_counts.h"
 #include "station/records/day_marker.h"
@@ -32,6 +35,8 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace station {
 
@@ -75,6 +80,53 @@ void hold_thresholds_in_range(Settings& s) {
     }
 }
 
+bool screens_can_be_answered(const StationState& st) {
+    const host::HostOptions& options = st.platform->options;
+    return !options.headless || !options.script_path.empty();
+}
+
+// What the first-use screens would have to be shown for: "no language, no observer name and
+// no COM port", or nothing.
+std::string first_use_missing(StationState& st) {
+    std::vector<std::string> missing;
+    if (!language_chosen(st)) {
+        missing.push_back("no language");
+    }
+    read_observer_name(st);
+    if (st.observer.name.size() < 3) {
+        missing.push_back("no observer name");
+    }
+    if (!port_chosen(port_named(st.settings.com_port_name))) {
+        missing.push_back("no COM port");
+    }
+    std::string text;
+    for (std::size_t i = 0; i < missing.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == missing.size() ? " and " : ", ") + missing[i];
+    }
+    return text;
+}
+
+void report_first_use_needed(StationState& st, std::string_view missing) {
+    const std::string folder =
+        host::map_dos_path(st.platform->drives, station_dir.substr(0, station_dir.size() - 1))
+            .string();
+    journal(std::string(missing) + " chosen yet in " + folder +
+            ", and a headless run without --script has no screen to choose them on");
+    journal("choose them once in a window (over ssh -X, for example) or with a first-use "
+            "script (--script; see \"Running unattended\" in the README); exit status " +
+            std::to_string(first_use_exit_status));
+}
+
+void journal_observing_start(StationState& st) {
+    const int index = port_index(st.port);
+    const std::string port = index < 0
+                                 ? std::string("no port")
+                                 : std::string(com_port_names[static_cast<std::size_t>(index)]) +
+                                       " (" + host::com_port_source(*st.platform, index) + ")";
+    journal("version " + std::string(station_version) + ", observing on " + port +
+            ", drive C: " + st.platform->drives.drive_c.string());
+}
+
 } // namespace
 
 void open_station_screen(StationState& st) {
@@ -94,6 +146,14 @@ int run_station(StationState& st) {
         start_rmob_uploads(st);
         for (;;) {
             const StationOutcome outcome = start_observing(st);
+            if (outcome == StationOutcome::first_use_needed) {
+                // Nothing was observed in this start: no count to store, no table to write.
+                if (host::byte_file_open(st.recording.raw_file)) {
+                    close_raw_file(st);
+                }
+                stop_rmob_uploads(st, 0);
+                return first_use_exit_status;
+            }
             if (outcome == StationOutcome::quit) {
                 break;
             }
@@ -132,6 +192,12 @@ std::optional<StationOutcome> begin_observing(StationState& st) {
         draw_csa_mark(st, true);
     }
     hold_thresholds_in_range(s);
+    if (!screens_can_be_answered(st)) {
+        if (const std::string missing = first_use_missing(st); !missing.empty()) {
+            report_first_use_needed(st, missing);
+            return StationOutcome::first_use_needed;
+        }
+    }
     if (!language_chosen(st)) {
         choose_language(st);
         if (quit_wanted(st)) {
@@ -147,7 +213,12 @@ std::optional<StationOutcome> begin_observing(StationState& st) {
     }
     draw_observer_caption(st);
 
-    init_acquisition(st);
+    const DayStart day = init_acquisition(st);
+    // A power cut or a kill may have left the last counts of a day in its minute log only.
+    bring_day_counts_up_to_date(st, st.dates.day_stamp);
+    if (day.last_day != st.dates.day_stamp) {
+        bring_day_counts_up_to_date(st, day.last_day);
+    }
 
     if (!port_chosen(port_named(s.com_port_name))) {
         s.com_port_name = "*";
@@ -236,6 +307,7 @@ std::optional<StationOutcome> begin_observing(StationState& st) {
     }
     st.detector.tail_windows = 0;
     show_pointer(st);
+    journal_observing_start(st);
     write_restart_marker(st);
 
     st.timing.sweep_start_s = seconds_of_day(st);
@@ -244,16 +316,18 @@ std::optional<StationOutcome> begin_observing(StationState& st) {
     return std::nullopt;
 }
 
-void init_acquisition(StationState& st) {
+DayStart init_acquisition(StationState& st) {
     compute_date_names(st);
     draw_date_caption(st);
-    const std::string last_day = read_day_marker(st);
+    DayStart day;
+    day.last_day = read_day_marker(st);
     if (host::byte_file_open(st.recording.raw_file)) {
         close_raw_file(st);
     }
-    if (last_day != st.dates.day_stamp) {
-        create_day_count_file(st);
-        create_empty_minute_log(st);
+    if (day.last_day != st.dates.day_stamp) {
+        // A day observed before keeps its files: the clock may have been set back to it.
+        create_day_count_file_if_missing(st);
+        day.minute_log_kept = !create_minute_log_if_missing(st);
         write_day_marker(st);
     }
 
@@ -284,6 +358,7 @@ void init_acquisition(StationState& st) {
         draw_status_label(st);
         write_date_caption(st);
     }
+    return day;
 }
 
 void load_hour_chart(StationState& st) {
@@ -341,12 +416,17 @@ void shutdown_station(StationState& st) {
     // The tables need the date names of an acquisition initialisation.
     if (st.dates.day_stamp.empty() ||
         (is_quit_key(st.input.last_key) && st.settings.scan_time_s <= 1)) {
+        journal(count_known ? "end: the hour's count is stored; the monthly tables are not "
+                              "written before the scan time is known"
+                            : "end before observing began");
         return;
     }
     if (count_known) {
         write_day_counts(st);
     }
     write_month_files(st);
+    journal(count_known ? "end: the hour's count and the monthly tables are written"
+                        : "end: the monthly tables are written");
 }
 
 } // namespace station

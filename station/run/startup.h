@@ -4,8 +4,14 @@
 #include "station/core/station_state.h"
 
 #include <optional>
+#include <string>
 
 namespace station {
+
+// The exit status of a headless start without a script that would need a first-use screen
+// (no language, no observer name or no port): nothing could answer it. The service does not
+// restart the station on it (its unit is written with the same value).
+inline constexpr int first_use_exit_status = NOCTIL_FIRST_USE_EXIT_STATUS;
 
 // The program: builds the screen, observes until the operator quits, shuts down.
 // Returns the process exit status.
@@ -16,9 +22,16 @@ StationOutcome start_observing(StationState& st);
 // Observing start up to acquisition: settings, first-use screens, calibration, interface
 // power and the running screen. An outcome when observing ends before acquisition.
 std::optional<StationOutcome> begin_observing(StationState& st);
-// The date names, a new day's files, the hour's RAW pair, the hour and the screen around
-// the graph; at observing start and at every hour change.
-void init_acquisition(StationState& st);
+// What the acquisition initialisation found of the day.
+struct DayStart {
+    std::string last_day; // the day marker as it was read: the last day observed
+    // A new day began on a minute log that was there already (the clock set back to a day
+    // already observed): the station goes on in it.
+    bool minute_log_kept = false;
+};
+// The date names, a new day's files (made only when they do not exist), the hour's RAW pair,
+// the hour and the screen around the graph; at observing start and at every hour change.
+DayStart init_acquisition(StationState& st);
 // The day's counts from the day count file, and their chart.
 void load_hour_chart(StationState& st);
 // Five windows before acquisition take the first baseline.

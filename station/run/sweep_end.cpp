@@ -32,18 +32,22 @@ void end_of_sweep(StationState& st) {
     }
     advance_raw_offsets(st);
     const host::DosTime now = host::get_time(*st.platform);
+    // Something happened in the minute: a stop before its line gives it one.
+    st.tallies.minute.sweep_ended = true;
     if (now.minute != st.tallies.minute.last_minute) {
         append_minute_line(st, now);
         redraw_counts(st);
     }
+    TenMinuteTally& ten_minutes = st.tallies.ten_minutes;
     if (now.minute % 10 == 0) {
-        if (!st.minute_lines.flushed_this_mark) {
+        if (!ten_minutes.mark_passed) {
             // The panel shows the ten minutes that end here.
             redraw_counts(st);
-            flush_minute_lines(st);
+            ten_minutes = TenMinuteTally{};
+            ten_minutes.mark_passed = true;
         }
     } else {
-        st.minute_lines.flushed_this_mark = false;
+        ten_minutes.mark_passed = false;
     }
     if (now.hour != st.tallies.hour.current_hour) {
         hour_change(st);
@@ -64,9 +68,15 @@ void hour_change(StationState& st) {
         write_month_files(st);
     }
     write_day_counts(st);
-    init_acquisition(st);
+    // At midnight the new day's files may exist already (the clock was set back): the
+    // station goes on in them, and its log shows where.
+    if (init_acquisition(st).minute_log_kept) {
+        write_restart_marker(st);
+    }
     write_month_files(st);
-    st.tallies.hour.echo_count = 0;
+    // The new hour goes on from its stored count, as at any observing start: 0 for an hour
+    // without one, what an earlier run stored for an hour the clock came back to.
+    load_day_counts(st);
     st.tallies.minute.echo_count = 0;
     write_day_counts(st);
     st.screen.chart_scale = 1.0;

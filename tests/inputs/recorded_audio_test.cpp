@@ -116,7 +116,7 @@ TEST(RecordedAudio, MinuteLinesAreStampedWithTheAudioTimeAndTheEndCountsNoEcho) 
     EXPECT_EQ(hour_counts(station_file(drive, "datas/sta/10012026.sta")).at(12), 24);
 }
 
-TEST(RecordedAudio, AnEndJustAfterAMinuteLineClosesTheMinuteAtTheBaseline) {
+TEST(RecordedAudio, AnEndJustAfterAMinuteLineMakesNoSecondLineForTheMinute) {
     // The first sweep end of 12:02 comes 120.8 s into the audio; the recording ends 3 s later,
     // before another sweep end has measured the baseline.
     constexpr double length_s = 124.0;
@@ -131,10 +131,9 @@ TEST(RecordedAudio, AnEndJustAfterAMinuteLineClosesTheMinuteAtTheBaseline) {
               0);
     const std::vector<std::string> lines =
         crlf_lines(station_file(drive, "datas/dat/10012026.dat"));
-    ASSERT_EQ(lines.size(), 4U);
+    // Nothing happened between the 12:02 line and the end: no echo, no sweep end.
+    ASSERT_EQ(lines.size(), 3U);
     EXPECT_EQ(fields(lines[2]).at(0), "12:02");
-    EXPECT_EQ(fields(lines[3]).at(0), "12:02");
-    EXPECT_EQ(fields(lines[3]).at(4), fields(lines[2]).at(4)) << lines[3];
 }
 
 TEST(RecordedAudio, AFirstUseCountsEachBurstOnceAlsoWhileTheFirstSweepIsTimed) {

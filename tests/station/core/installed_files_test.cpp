@@ -52,5 +52,28 @@ TEST_F(InstalledFilesTest, AFolderThatCannotBeMadeIsADosError) {
     }
 }
 
+TEST_F(InstalledFilesTest, InterruptedRewritesLeaveNothingInTheStationsFolders) {
+    install();
+    const std::vector<std::string> temporaries = {
+        "c:\\noctilv8\\.nv8.CFG.Ab12Cd", "c:\\noctilv8\\datas\\sta\\.31012027.sta.x9Y8z7",
+        "c:\\noctilv8\\datas\\dat\\.31012027.dat.000000",
+        "c:\\noctilv8\\datas\\rmob\\.RMOB0127.txt.QWERTY"};
+    for (const std::string& path : temporaries) {
+        write_file(path, "half a file");
+    }
+    // The observer's own files stay, whatever their name.
+    write_file("c:\\noctilv8\\datas\\sta\\31012027.sta", "0;?\r\n");
+    write_file("c:\\noctilv8\\.notes", "mine");
+    write_file("c:\\noctilv8\\datas\\raw\\.notes.txt.backup1", "mine");
+    EXPECT_EQ(station::remove_interrupted_rewrites(platform.drives), 4);
+    for (const std::string& path : temporaries) {
+        EXPECT_FALSE(file_exists(path)) << path;
+    }
+    EXPECT_TRUE(file_exists("c:\\noctilv8\\datas\\sta\\31012027.sta"));
+    EXPECT_TRUE(file_exists("c:\\noctilv8\\.notes"));
+    EXPECT_TRUE(file_exists("c:\\noctilv8\\datas\\raw\\.notes.txt.backup1"));
+    EXPECT_EQ(station::remove_interrupted_rewrites(platform.drives), 0);
+}
+
 } // namespace
 } // namespace station_test

@@ -1,9 +1,16 @@
 #include "station/records/day_counts.h"
 
+#include "station/records/minute_log.h"
+
 #include "tests/station/station_test.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace station {
@@ -69,10 +76,13 @@ struct DayCountFiles : station_test::RecordsTest {
     }
 };
 
-TEST_F(DayCountFiles, FreshFileHoldsTwentyFourUnknownHours) {
-    write_station_file(day_file, "0;12\r\n");
-    create_day_count_file(st);
+TEST_F(DayCountFiles, ADayStartsAFreshFileOnlyWhereThereIsNone) {
+    EXPECT_TRUE(create_day_count_file_if_missing(st));
     EXPECT_EQ(read_station_file(day_file), fresh_file());
+    // A day observed before (the clock set back to it) keeps its counts.
+    write_station_file(day_file, with_hour(fresh_file(), 3, "12"));
+    EXPECT_FALSE(create_day_count_file_if_missing(st));
+    EXPECT_EQ(read_station_file(day_file), with_hour(fresh_file(), 3, "12"));
 }
 
 TEST_F(DayCountFiles, StoringChangesOnlyTheCurrentHour) {
@@ -171,6 +181,111 @@ TEST_F(DayCountFiles, OnlyTheTwentyFourHourLinesAreReadHoweverLargeTheFile) {
     st.tallies.hour.echo_count = 9;
     write_day_counts(st);
     EXPECT_EQ(read_station_file(day_file), with_hour(with_hour(fresh_file(), 5, "9"), 23, "99"));
+}
+
+// A minute log holding, for each hour given, its lines as the station writes them: hour H's
+// echoes in lines stamped H:01 to H:59 and (H+1):00.
+std::string log_with_hours(std::initializer_list<std::pair<int, int>> hour_echoes) {
+    std::string log = "*;*;*;*;*\r\n";
+    for (const auto& [hour, echoes] : hour_echoes) {
+        for (int minute = 1; minute <= 60; ++minute) {
+            const int echo = minute == 30 ? echoes : 0;
+            log += format_minute_line((hour + minute / 60) % 24, minute % 60, 0, 0, echo, 127) +
+                   "\r\n";
+        }
+    }
+    return log;
+}
+
+constexpr const char* day_log = "datas/dat/05012003.dat";
+
+TEST_F(DayCountFiles, HoursBehindTheirMinuteLinesAreBroughtUpToDate) {
+    struct Case {
+        const char* name;
+        std::string counts;
+        std::string log;
+        std::string after;
+    };
+    const std::string five_and_six = with_hour(with_hour(fresh_file(), 5, "7"), 6, "3");
+    const Case cases[] = {
+        {"an hour killed before its count was stored", with_hour(fresh_file(), 5, "7"),
+         log_with_hours({{5, 7}, {6, 3}}), five_and_six},
+        {"a stored count below its lines' sum", with_hour(with_hour(fresh_file(), 5, "7"), 6, "1"),
+         log_with_hours({{5, 7}, {6, 3}}), five_and_six},
+        {"a stored count above its lines' sum stays",
+         with_hour(with_hour(fresh_file(), 5, "9"), 6, "3"), log_with_hours({{5, 7}, {6, 3}}),
+         with_hour(with_hour(fresh_file(), 5, "9"), 6, "3")},
+        {"an hour observed without echoes", fresh_file(), log_with_hours({{14, 0}}),
+         with_hour(fresh_file(), 14, "0")},
+        {"the 00:00 line is hour 23", fresh_file(),
+         dos_lines({"23:59;  0.00s;0;1;127", "00:00;  0.00s;0;2;127"}),
+         with_hour(fresh_file(), 23, "3")},
+        {"the line stamped at an hour's start closes the hour before", fresh_file(),
+         dos_lines({"06:00;  0.00s;0;4;127", "06:01;  0.00s;0;1;127"}),
+         with_hour(with_hour(fresh_file(), 5, "4"), 6, "1")},
+        {"markers and damaged lines are skipped, a bad count counts 0", fresh_file(),
+         dos_lines({"*;*;*;*;*", "7:05;  0.00s;0;5;127", "24:01;  0.00s;0;5;127",
+                    "08:61;  0.00s;0;5;127", "08:05;  0.00s;0;x;127", "08:06;  0.00s;0;-4;127",
+                    "08:07;  0.00s;0;2"}),
+         with_hour(fresh_file(), 8, "2")},
+    };
+    for (const Case& c : cases) {
+        write_station_file(day_file, c.counts);
+        write_station_file(day_log, c.log);
+        bring_day_counts_up_to_date(st, "05012003");
+        EXPECT_EQ(read_station_file(day_file), c.after) << "case=" << c.name;
+    }
+}
+
+TEST_F(DayCountFiles, AFileAlreadyUpToDateIsNotRewritten) {
+    write_station_file(day_file, with_hour(with_hour(fresh_file(), 5, "7"), 6, "9"));
+    write_station_file(day_log, log_with_hours({{5, 7}, {6, 3}}));
+    struct stat before_info {};
+    ASSERT_EQ(::stat(station_file(day_file).c_str(), &before_info), 0);
+    bring_day_counts_up_to_date(st, "05012003");
+    struct stat after_info {};
+    ASSERT_EQ(::stat(station_file(day_file).c_str(), &after_info), 0);
+    // A rewrite replaces the file by a new one.
+    EXPECT_EQ(after_info.st_ino, before_info.st_ino);
+}
+
+TEST_F(DayCountFiles, DaysWithoutBothFilesAResetOrABadStampAreLeftAlone) {
+    const std::string counts = with_hour(fresh_file(), 2, "1");
+    const std::string log = log_with_hours({{2, 5}});
+    struct Case {
+        const char* name;
+        bool counts_file;
+        bool log_file;
+        bool backup;
+        const char* stamp;
+    };
+    const Case cases[] = {
+        {"no minute log", true, false, false, "05012003"},
+        {"no day count file", false, true, false, "05012003"},
+        {"counts reset that day", true, true, true, "05012003"},
+        {"a day marker that is no stamp", true, true, false, "..\\sta\\05012003"},
+        {"the installed day marker", true, true, false, "00000000"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(station_file(day_file));
+        std::filesystem::remove(station_file(day_log));
+        std::filesystem::remove(station_file("datas/sta/05012003.$$$"));
+        if (c.counts_file) {
+            write_station_file(day_file, counts);
+        }
+        if (c.log_file) {
+            write_station_file(day_log, log);
+        }
+        if (c.backup) {
+            write_station_file("datas/sta/05012003.$$$", counts);
+        }
+        EXPECT_NO_THROW(bring_day_counts_up_to_date(st, c.stamp)) << "case=" << c.name;
+        if (c.counts_file) {
+            EXPECT_EQ(read_station_file(day_file), counts) << "case=" << c.name;
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(station_file(day_file))) << "case=" << c.name;
+        }
+    }
 }
 
 } // namespace

@@ -68,11 +68,12 @@ TEST(RawRecording, SwitchedOnAgainWithinTheHourContinuesTheFiles) {
               "0;       0;       0\r\n0;       3;     255\r\n");
 }
 
-TEST(MinuteLog, MarkerLineAndFlush) {
+TEST(MinuteLog, MarkerAndLinesGoToTheLogAsSoonAsTheyAreMade) {
     StationFolder folder("2027-01-31T12:35:04");
     StationState& st = folder.st;
     st.settings.seconds_per_window = 0.05859375;
     write_restart_marker(st);
+    EXPECT_EQ(folder.file("dat", st.dates.dat_file_name), "*;*;*;*;*\r\n");
     st.tallies.minute.ended_echo_windows = 10;
     st.tallies.minute.echo_count = 2;
     st.tallies.ten_minutes.echo_count = 5;
@@ -80,29 +81,25 @@ TEST(MinuteLog, MarkerLineAndFlush) {
     st.tallies.minute.mean_flux = 127;
     st.tallies.minute.flux_sum = 254;
     st.tallies.minute.flux_count = 2;
+    st.tallies.minute.sweep_ended = true;
     st.detector.echo_windows = 3;
     append_minute_line(st);
-    EXPECT_EQ(st.minute_lines.count, 1);
+    EXPECT_EQ(folder.file("dat", st.dates.dat_file_name),
+              "*;*;*;*;*\r\n12:35;  0.59s;10;2;127\r\n");
     EXPECT_EQ(st.tallies.hour.length_windows, 10);
+    // The ten-minute tally goes on to its mark.
+    EXPECT_EQ(st.tallies.ten_minutes.echo_count, 5);
     EXPECT_EQ(st.tallies.ten_minutes.length_windows, 17);
     EXPECT_EQ(st.tallies.minute.echo_count, 0);
     EXPECT_EQ(st.tallies.minute.ended_echo_windows, 0);
+    EXPECT_FALSE(st.tallies.minute.sweep_ended);
     EXPECT_EQ(st.detector.echo_windows, 0);
     EXPECT_EQ(st.tallies.minute.flux_sum, 0);
     EXPECT_EQ(st.tallies.minute.flux_count, 1);
     EXPECT_EQ(st.tallies.minute.last_minute, 35);
-    EXPECT_EQ(folder.file("dat", st.dates.dat_file_name), "*;*;*;*;*\r\n");
-
-    flush_minute_lines(st);
-    EXPECT_EQ(folder.file("dat", st.dates.dat_file_name),
-              "*;*;*;*;*\r\n12:35;  0.59s;10;2;127\r\n");
-    EXPECT_EQ(st.minute_lines.count, 0);
-    EXPECT_EQ(st.tallies.ten_minutes.echo_count, 0);
-    EXPECT_EQ(st.tallies.ten_minutes.length_windows, 0);
-    EXPECT_TRUE(st.minute_lines.flushed_this_mark);
 }
 
-TEST(MinuteLog, LinesBeyondTheBufferAreKeptWhenMarksAreMissed) {
+TEST(MinuteLog, EveryLineReachesTheLogInOrderWhenMarksAreMissed) {
     StationFolder folder("2027-01-31T12:00:00");
     StationState& st = folder.st;
     std::string expected;
@@ -111,9 +108,32 @@ TEST(MinuteLog, LinesBeyondTheBufferAreKeptWhenMarksAreMissed) {
         append_minute_line(st, host::DosTime{13, minute, 0, 0});
         expected += format_minute_line(13, minute, 0, 0, 0, minute) + "\r\n";
     }
-    EXPECT_EQ(st.minute_lines.count, 9);
-    flush_minute_lines(st);
     EXPECT_EQ(folder.file("dat", st.dates.dat_file_name), expected);
+}
+
+TEST(MinuteLog, ADayStartsAnEmptyLogOnlyWhereThereIsNone) {
+    StationFolder folder("2027-01-31T12:00:00");
+    StationState& st = folder.st;
+    st.dates.dat_file_name = "01022027.dat";
+    EXPECT_TRUE(create_minute_log_if_missing(st));
+    EXPECT_EQ(folder.file("dat", "01022027.dat"), "");
+    folder.write_station_file("datas/dat/01022027.dat", "*;*;*;*;*\r\n00:01;  0.00s;0;1;127\r\n");
+    EXPECT_FALSE(create_minute_log_if_missing(st));
+    EXPECT_EQ(folder.file("dat", "01022027.dat"), "*;*;*;*;*\r\n00:01;  0.00s;0;1;127\r\n");
+}
+
+TEST(MinuteLog, ALineCountsInTheHourItCloses) {
+    struct Case {
+        int hour;
+        int minute;
+        int counted_hour;
+    };
+    const Case cases[] = {{5, 1, 5},    {5, 59, 5},  {6, 0, 5},   {0, 1, 0},   {0, 0, 23},
+                          {23, 59, 23}, {24, 0, -1}, {5, 60, -1}, {-1, 0, -1}, {5, -1, -1}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(counted_hour_of(c.hour, c.minute), c.counted_hour)
+            << "case=" << c.hour << ":" << c.minute;
+    }
 }
 
 TEST(MinuteLog, EchoAcrossAMinuteLineCountsFromTheBoundary) {
@@ -133,8 +153,8 @@ TEST(MinuteLog, EchoAcrossAMinuteLineCountsFromTheBoundary) {
     EXPECT_EQ(st.tallies.hour.echo_count, 1);
     EXPECT_EQ(st.tallies.minute.echo_count, 0);
     append_minute_line(st, host::DosTime{12, 2, 0, 0});
-    EXPECT_EQ(st.minute_lines.lines[0], "12:01;  0.00s;0;1;0");
-    EXPECT_EQ(st.minute_lines.lines[1], "12:02;  0.00s;2;0;0");
+    EXPECT_EQ(folder.file("dat", st.dates.dat_file_name),
+              "12:01;  0.00s;0;1;0\r\n12:02;  0.00s;2;0;0\r\n");
 }
 
 } // namespace

@@ -99,5 +99,47 @@ TEST_F(MendedFaultsTest, QuittingAfterMonthEndBeforeTheSweepEndClosesTheMonth) {
     EXPECT_EQ(fields_of(january[1]).at(3), "4");
 }
 
+std::vector<int> windows_of(int count, int level) {
+    return std::vector<int>(static_cast<std::size_t>(count), level);
+}
+
+TEST_F(MendedFaultsTest, AStopGivesTheMinuteALineOnlyWhenSomethingHappenedSinceTheLast) {
+    struct Case {
+        const char* name;
+        std::vector<int> after_line; // the windows between the 12:01 line and the stop
+        const char* closing_line;    // nothing when empty
+    };
+    std::vector<int> echo = windows_of(30, 127);
+    echo.push_back(20);
+    echo.insert(echo.end(), 12, 127);
+    std::vector<int> two_sweeps = windows_of(255, 100);
+    two_sweeps.insert(two_sweeps.end(), 255, 110);
+    const Case cases[] = {
+        {"nothing", {}, ""},
+        {"an echo, no sweep end: the baseline in force", echo, "12:01;  0.06s;1;1;127"},
+        {"two sweep ends: the mean of their baselines", two_sweeps, "12:01;  0.00s;0;0;105"},
+    };
+    for (const Case& c : cases) {
+        fresh_station();
+        prepare_files(calibrated_settings);
+        set_clock("2027-01-31T12:00:50");
+        // Five windows for the baseline's pre-measurement, the first sweep, whose end at 12:01
+        // makes the minute's line, then the case's windows and the one of the stopping pass.
+        std::vector<int> edges = windows_of(5 + 255, 127);
+        edges.insert(edges.end(), c.after_line.begin(), c.after_line.end());
+        edges.push_back(127);
+        wire_com1(edges);
+        observe();
+        ASSERT_FALSE(run_passes(255 + static_cast<int>(c.after_line.size())).has_value());
+        press({"Esc"});
+        ASSERT_EQ(run_passes(1), StationOutcome::quit) << "case=" << c.name;
+        std::vector<std::string> expected = {"*;*;*;*;*", "12:01;  0.00s;0;0;127"};
+        if (*c.closing_line != '\0') {
+            expected.push_back(c.closing_line);
+        }
+        EXPECT_EQ(lines_of(minute_log), expected) << "case=" << c.name;
+    }
+}
+
 } // namespace
 } // namespace station_test

@@ -14,6 +14,8 @@
 namespace station_test {
 namespace {
 
+using station::StationOutcome;
+
 constexpr const char* day_counts = "c:\\noctilv8\\datas\\sta\\31012027.sta";
 constexpr const char* minute_log = "c:\\noctilv8\\datas\\dat\\31012027.dat";
 constexpr const char* rmob_table = "c:\\noctilv8\\datas\\rmob\\RMOB0127.txt";
@@ -50,6 +52,7 @@ TEST_F(StartupTest, TheSameDayKeepsItsFilesAndTheHoursCount) {
     prepare_files(calibrated_settings);
     write_file("c:\\noctilv8\\sauve", "31012027\r\n");
     std::string counts = fresh_day_counts();
+    counts.replace(counts.find("11;?"), 4, "11;1");
     counts.replace(counts.find("12;?"), 4, "12;37");
     write_file(day_counts, counts);
     const std::string earlier = "*;*;*;*;*\r\n11:59;  0.12s;2;1;127\r\n";
@@ -244,6 +247,69 @@ TEST_F(StartupTest, AHandEditedDelayIsHeldAtItsTopAndStoredWithTheDelayControl) 
     observe();
     EXPECT_EQ(st.settings.delay_windows, 255);
     EXPECT_EQ(lines_of("c:\\noctilv8\\nv8.CFG").at(7), "255");
+}
+
+TEST_F(StartupTest, AStartBringsTodayAndTheLastObservedDayUpToDate) {
+    // Killed at 23:50 on 30 January before hour 23 was stored, and again at 00:40 on the 31st.
+    prepare_files(calibrated_settings);
+    write_file("c:\\noctilv8\\sauve", "30012027\r\n");
+    write_file("c:\\noctilv8\\datas\\sta\\30012027.sta", fresh_day_counts());
+    write_file("c:\\noctilv8\\datas\\dat\\30012027.dat",
+               dos_lines({"*;*;*;*;*", "23:01;  0.00s;0;2;127", "23:49;  0.00s;0;1;127"}));
+    write_file(day_counts, fresh_day_counts());
+    write_file(minute_log, dos_lines({"*;*;*;*;*", "00:01;  0.00s;0;4;127"}));
+    set_clock("2027-01-31T00:45:00");
+    wire_com1({127});
+    observe();
+    EXPECT_EQ(lines_of("c:\\noctilv8\\datas\\sta\\30012027.sta").at(23), "23;3");
+    EXPECT_EQ(lines_of(day_counts).at(0), "0;4");
+    EXPECT_EQ(st.tallies.hour.echo_count, 4) << "the hour counts on from its minute lines";
+    EXPECT_EQ(read_file("c:\\noctilv8\\sauve"), "31012027\r\n");
+}
+
+TEST_F(StartupTest, AHeadlessStartWithoutAScriptEndsAtOnceWhenItNeedsAFirstUseScreen) {
+    const std::string named = "[FIRST NAME]\r\nAnne\r\n[NAME]\r\nObserver\r\n";
+    struct Case {
+        const char* name;
+        std::string_view settings;
+        std::string observer;
+        bool script;
+        bool ends;
+    };
+    const Case cases[] = {
+        {"no language", "COM1\r\n  5859\r\n40\r\n35\r\n", named, false, true},
+        {"no observer name", calibrated_settings, "[FIRST NAME]\r\nAnne\r\n[NAME]\r\nOb\r\n", false,
+         true},
+        {"no port", "*\r\n", named, false, true},
+        {"set up", calibrated_settings, named, false, false},
+        {"a script answers the screens", "*\r\n", named, true, false},
+    };
+    for (const Case& c : cases) {
+        fresh_station();
+        prepare_files(c.settings);
+        write_file("c:\\noctilv8\\OBSERVER.CFG", c.observer);
+        set_clock("2027-01-31T12:00:00");
+        wire_com1({127});
+        platform.options.headless = true;
+        platform.options.script_path = c.script ? "first-use.txt" : "";
+        // The script's Esc leaves the language screen at once.
+        press({"Esc"});
+        station::open_station_screen(st);
+        const auto outcome = station::begin_observing(st);
+        EXPECT_EQ(outcome == StationOutcome::first_use_needed, c.ends) << "case=" << c.name;
+        if (c.ends) {
+            EXPECT_FALSE(file_exists(day_counts)) << "case=" << c.name << ": nothing observed";
+        }
+    }
+}
+
+TEST_F(StartupTest, TheFirstUseEndGivesItsOwnExitStatus) {
+    prepare_files("*\r\n");
+    platform.options.headless = true;
+    EXPECT_EQ(station::run_station(st), station::first_use_exit_status);
+    EXPECT_NE(station::first_use_exit_status, 0);
+    EXPECT_EQ(read_file("c:\\noctilv8\\nv8.CFG"), "*\r\n");
+    EXPECT_EQ(console_text(), "") << "no closing screen";
 }
 
 } // namespace

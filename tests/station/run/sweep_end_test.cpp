@@ -53,7 +53,8 @@ TEST(SweepEnd, OrderAtAnHourChange) {
     EXPECT_DOUBLE_EQ(st.settings.seconds_per_window, 0.05859375);
     EXPECT_EQ(st.settings.delay_windows, 10);
     EXPECT_TRUE(st.timing.scan_time_known);
-    EXPECT_EQ(st.minute_lines.count, 1);
+    // The minute line reached the day's log at once.
+    EXPECT_EQ(folder.file("dat", "31012027.dat"), "05:59;  0.00s;0;0;120\r\n");
     EXPECT_EQ(st.levels.sweep_pos, 0);
     EXPECT_EQ(st.recording.raw_offset_bytes, 255);
 
@@ -63,7 +64,7 @@ TEST(SweepEnd, OrderAtAnHourChange) {
     // The last sweep's index line went to the ending hour, before its files were closed.
     EXPECT_EQ(folder.file("ndx", "31012705.NDX"), "4;       0;       0\r\n4;     255;     255\r\n");
     EXPECT_EQ(folder.file("raw", "31012705.RAW").size(), 255u);
-    // The line stamped 06:00 was flushed at the mark, into the day's log.
+    // The line stamped 06:00 went to the day's log before the hour changed.
     EXPECT_EQ(folder.file("dat", "31012027.dat"),
               "05:59;  0.00s;0;0;120\r\n06:00;  0.00s;0;0;120\r\n");
     // The hour change stored the count and opened the new hour's pair.
@@ -76,7 +77,7 @@ TEST(SweepEnd, OrderAtAnHourChange) {
     EXPECT_EQ(st.recording.raw_offset_bytes, 0);
     EXPECT_EQ(st.recording.raw_offset_prev_bytes, 510);
     EXPECT_EQ(st.tallies.ten_minutes.echo_count, 0);
-    EXPECT_TRUE(st.minute_lines.flushed_this_mark);
+    EXPECT_TRUE(st.tallies.ten_minutes.mark_passed);
 }
 
 TEST(SweepEnd, MidnightAtTheMonthEnd) {
@@ -104,6 +105,36 @@ TEST(SweepEnd, MidnightAtTheMonthEnd) {
     EXPECT_EQ(st.dates.day_stamp, "01022027");
     EXPECT_EQ(st.tallies.hour.current_hour, 0);
     EXPECT_EQ(st.tallies.hour.echo_count, 0);
+}
+
+TEST(SweepEnd, MidnightIntoADayObservedBeforeGoesOnInItsFiles) {
+    StationFolder folder("2027-01-31T23:59:58");
+    StationState& st = folder.st;
+    init_acquisition(st);
+    st.timing.scan_time_known = true;
+    st.tallies.minute.last_minute = 59;
+    st.tallies.hour.echo_count = 9;
+    st.settings.high_threshold = 40;
+    st.settings.low_threshold = 40;
+    st.detector.baseline = 127;
+    st.levels.levels.fill(127);
+    // 1 February was observed before the clock went back to 31 January.
+    std::string counts = "0;5\r\n1;3\r\n";
+    for (int hour = 2; hour < 24; ++hour) {
+        counts += std::to_string(hour) + ";?\r\n";
+    }
+    const std::string log = "*;*;*;*;*\r\n00:01;  0.00s;0;5;127\r\n01:30;  0.00s;0;3;127\r\n";
+    folder.write_station_file("datas/sta/01022027.sta", counts);
+    folder.write_station_file("datas/dat/01022027.dat", log);
+    folder.advance_clock_to("2027-02-01T00:00:03");
+    st.levels.sweep_pos = 254;
+    finish_sweep(st, 127, false);
+    EXPECT_EQ(folder.file("dat", "01022027.dat"), log + "*;*;*;*;*\r\n");
+    EXPECT_EQ(folder.file("sta", "01022027.sta"), counts);
+    // Hour 0 goes on from its stored count.
+    EXPECT_EQ(st.tallies.hour.echo_count, 5);
+    EXPECT_EQ(st.tallies.hour_counts[1], 3);
+    EXPECT_NE(folder.file("sta", "31012027.sta").find("\r\n23;9\r\n"), std::string::npos);
 }
 
 } // namespace
