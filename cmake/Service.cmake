@@ -17,8 +17,8 @@ install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/InstallService.cmake)
 # The package's maintainer scripts; the options file is a conffile, so an edited one is kept.
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/service/conffiles CONTENT "/etc/default/noctilv8\n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
-    ${PROJECT_SOURCE_DIR}/service/debian/postinst ${PROJECT_SOURCE_DIR}/service/debian/prerm
-    ${PROJECT_SOURCE_DIR}/service/debian/postrm ${PROJECT_BINARY_DIR}/service/conffiles)
+    ${PROJECT_SOURCE_DIR}/packaging/debian/postinst ${PROJECT_SOURCE_DIR}/packaging/debian/prerm
+    ${PROJECT_SOURCE_DIR}/packaging/debian/postrm ${PROJECT_BINARY_DIR}/service/conffiles)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)
 
 # The station ends with the same status the unit names.
