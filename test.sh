@@ -8,7 +8,8 @@ cd "$(dirname "$0")"
 tools/install-deps.sh
 
 jobs=${NOCTIL_JOBS:-$(nproc)}
-for preset in release sanitize clang; do
+# plain: the programs as a packager builds them (Release, so -O3), whose warnings differ.
+for preset in release sanitize plain clang; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
 done
