@@ -167,6 +167,8 @@ void bring_day_counts_up_to_date(StationState& st, std::string_view day_stamp) {
 }
 
 void reset_day_count_file(StationState& st) {
+    // The hour in progress is stored first, so the backup holds the whole day.
+    write_day_counts(st);
     const std::string path = day_count_path(st);
     {
         host::TextReader day_file = open_day_count_file(st, path);

@@ -40,7 +40,8 @@ bool create_day_count_file_if_missing(StationState& st);
 // hour observed without a fault, stays as it is. A day whose counts were reset (its backup
 // exists) is left alone: its minute log still holds the lines from before the reset.
 void bring_day_counts_up_to_date(StationState& st, std::string_view day_stamp);
-// Backs the day's file up as DDMMYYYY.$$$, starts it afresh and stores the current hour as 0.
+// Stores the hour's echo count, backs the day's file up as DDMMYYYY.$$$, starts it afresh
+// and stores the current hour as 0.
 void reset_day_count_file(StationState& st);
 DayCountFile read_day_counts(StationState& st);
 // The day's counts from the file: hour_counts, and the current hour's echo count.

@@ -123,15 +123,16 @@ TEST_F(DayCountFiles, MissingFileStopsTheStation) {
     EXPECT_THROW(reset_day_count_file(st), host::DosError);
 }
 
-TEST_F(DayCountFiles, ResetBacksUpAndStartsAfreshWithTheCurrentHourAtZero) {
-    const std::string before = with_hour(with_hour(fresh_file(), 2, "31"), 5, "8");
-    write_station_file(day_file, before);
+TEST_F(DayCountFiles, ResetBacksUpTheWholeDayAndStartsAfreshWithTheCurrentHourAtZero) {
+    // The file holds hour 5 as it stood at the last store; the hour has counted 8 since.
+    write_station_file(day_file, with_hour(fresh_file(), 2, "31"));
     st.tallies.hour.current_hour = 5;
     st.tallies.hour.echo_count = 8;
     st.tallies.minute.echo_count = 2;
     st.tallies.hour_counts[2] = 31;
     reset_day_count_file(st);
-    EXPECT_EQ(read_station_file("datas/sta/05012003.$$$"), before);
+    EXPECT_EQ(read_station_file("datas/sta/05012003.$$$"),
+              with_hour(with_hour(fresh_file(), 2, "31"), 5, "8"));
     EXPECT_EQ(read_station_file(day_file), with_hour(fresh_file(), 5, "0"));
     EXPECT_EQ(st.tallies.hour.echo_count, 0);
     EXPECT_EQ(st.tallies.minute.echo_count, 0);

@@ -76,6 +76,14 @@ TEST_F(MendedFaultsTest, TheComCommandStoresTheHoursCount) {
     expect_closing_minute_line();
 }
 
+TEST_F(MendedFaultsTest, ResetsBackupHoldsTheHourInProgress) {
+    observe_twelve_echoes();
+    press({"Alt+R"});
+    ASSERT_EQ(run_passes(2), StationOutcome::reset);
+    EXPECT_EQ(lines_of("c:\\noctilv8\\datas\\sta\\31012027.$$$").at(12), "12;12");
+    EXPECT_EQ(lines_of(day_counts).at(12), "12;0");
+}
+
 TEST_F(MendedFaultsTest, QuittingAfterMonthEndBeforeTheSweepEndClosesTheMonth) {
     prepare_files(calibrated_settings);
     set_clock("2027-01-31T23:59:50");
