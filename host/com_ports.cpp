@@ -70,4 +70,11 @@ std::string com_port_source(const Platform& platform, int index) {
     return platform.options.com_devices[static_cast<std::size_t>(index)];
 }
 
+void drop_unusable_com_port(Platform& platform, int index) {
+    std::unique_ptr<ModemLines>& port = platform.ports.com[static_cast<std::size_t>(index)];
+    if (port && !port->problem().empty()) {
+        port.reset();
+    }
+}
+
 } // namespace host

@@ -51,5 +51,9 @@ ModemLines& com_port(Platform& platform, int index);
 // What COM port index 0 to 3 samples, as com_port opens it: "/dev/ttyS0", "the simulated
 // box", "the audio input" or "the RAW replay".
 std::string com_port_source(const Platform& platform, int index);
+// A port whose device could not be used (missing, not allowed, without modem lines) is closed,
+// so that its next use opens the device again: the operator may have plugged it in or mended
+// its permissions since. A port that works stays open.
+void drop_unusable_com_port(Platform& platform, int index);
 
 } // namespace host

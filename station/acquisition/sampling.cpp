@@ -42,6 +42,9 @@ int level_from_edges(int rising_cts_edges, bool other_lines_active) {
 }
 
 std::string interface_power_on(StationState& st) {
+    if (const int index = port_index(st.port); index >= 0) {
+        host::drop_unusable_com_port(*st.platform, index);
+    }
     host::ModemLines* port = port_of(st);
     if (port == nullptr) {
         return {};

@@ -14,7 +14,7 @@ std::int64_t window_duration_us(double sampling_adjustment);
 int level_from_edges(int rising_cts_edges, bool other_lines_active);
 
 // Raises DTR and RTS for the box: what is wrong with the port (a missing device, no modem
-// lines), empty when nothing is.
+// lines), empty when nothing is. A device that could not be used before is opened again.
 std::string interface_power_on(StationState& st);
 // The second the box needs once its power is on.
 void wait_for_interface(StationState& st);

@@ -207,6 +207,9 @@ struct StationState {
     host::Platform* platform = nullptr;
     Settings settings;
     PortChoice port = PortChoice::none;
+    // What the host found wrong with the port's device at the last interface error, for the
+    // port screen's status line; empty when the port gave no usable signal.
+    std::string port_problem;
     OperatorInput input;
     LevelHistory levels;
     EchoDetector detector;

@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace station {
 
@@ -31,10 +32,13 @@ bool quit_asked(StationState& st) {
     return quit || quit_wanted(st);
 }
 
-// No usable signal: the settings keep only the request for a port, and the port screen says
-// why.
-void report_interface_error(StationState& st) {
-    journal("interface error: calibration found no usable signal on " + st.settings.com_port_name +
+} // namespace
+
+void report_interface_error(StationState& st, std::string port_problem) {
+    journal("interface error: " +
+            (port_problem.empty()
+                 ? "calibration found no usable signal on " + st.settings.com_port_name
+                 : st.settings.com_port_name + ": " + port_problem) +
             "; observing starts again on the port screen");
     st.settings.com_port_name = " ";
     st.settings.sampling_adjustment = 128;
@@ -42,9 +46,8 @@ void report_interface_error(StationState& st) {
     st.settings.com_port_name = "*";
     truncate_settings(st);
     show_interface_error(st);
+    st.port_problem = std::move(port_problem);
 }
-
-} // namespace
 
 CalibrationResult calibrate_sampling(StationState& st) {
     Settings& s = st.settings;

@@ -37,6 +37,7 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#include <utility>
 
 namespace station {
 
@@ -235,6 +236,12 @@ std::optional<StationOutcome> begin_observing(StationState& st) {
         return StationOutcome::quit;
     }
     st.port = port_named(s.com_port_name);
+    // A device that cannot be opened or has no modem lines gives no pulse at all: calibration
+    // could only climb to its limit, so the port screen comes back at once and says why.
+    if (std::string problem = interface_power_on(st); !problem.empty()) {
+        report_interface_error(st, std::move(problem));
+        return StationOutcome::restart;
+    }
     put_threshold_control_pictures(st);
     draw_csa_box(st);
     draw_raw_box(st);
@@ -383,9 +390,8 @@ void premeasure_baseline(StationState& st) {
 }
 
 void start_interface(StationState& st) {
-    if (const std::string problem = interface_power_on(st); !problem.empty()) {
-        show_port_problem(st, problem);
-    }
+    // The port was found usable when observing began.
+    interface_power_on(st);
     wait_for_interface(st);
 }
 

@@ -36,8 +36,7 @@ DayStart init_acquisition(StationState& st);
 void load_hour_chart(StationState& st);
 // Five windows before acquisition take the first baseline.
 void premeasure_baseline(StationState& st);
-// Power for the box, what is wrong with its port named on the status strip, and the second
-// the box needs.
+// Power for the box, and the second the box needs.
 void start_interface(StationState& st);
 // The settings are erased and the first-use screens come back.
 void reset_restart(StationState& st);

@@ -27,6 +27,15 @@ void write_error_status(StationState& st) {
     write_text(st, 110, 75, black, in_language(st, {"ERROR !", "ERREUR !"}));
 }
 
+// What the host found wrong with the port's device, in red after the error word, as far as
+// the status strip (x 110 to 608) holds it; standard error has it whole.
+void write_port_problem(StationState& st) {
+    constexpr int problem_x = 182;
+    constexpr std::size_t problem_chars = (608 - problem_x) / 8;
+    write_text(st, problem_x, 75, red, host::cp437(st.port_problem.substr(0, problem_chars)));
+    st.port_problem.clear();
+}
+
 // The line asking for the port, which every port screen ends with: in English the Quit hint
 // follows it, in French a second line of each screen's own.
 void write_port_request(StationState& st, int french_second_x, std::string_view french_second) {
@@ -153,6 +162,7 @@ void select_com_port(StationState& st) {
             // error word alone must stand there to be read.
             clear_status_strip(st);
             write_error_status(st);
+            write_port_problem(st);
         }
         st.port = PortChoice::none;
         write_port_request(st, 38, "NOCTIL ");

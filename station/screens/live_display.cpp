@@ -2,7 +2,6 @@
 #include "station/screens/live_display.h"
 
 #include "host/colors.h"
-#include "host/cp437.h"
 #include "host/platform.h"
 #include "station/core/language.h"
 #include "station/core/number_text.h"
@@ -12,6 +11,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace station {
 namespace {
@@ -21,8 +21,6 @@ using namespace host::color;
 constexpr int graph_left = 30;
 constexpr int graph_right = 285;
 constexpr int graph_top = 100;
-// The status strip holds this much text before calibration's adjustment figure.
-constexpr std::size_t status_problem_chars = 42;
 // The RMOB line above the status line runs the strip's whole width.
 constexpr std::size_t rmob_status_chars = 62;
 
@@ -312,11 +310,6 @@ void draw_rmob_status(StationState& st) {
 void draw_scan_time_status(StationState& st) {
     write_text(st, 110, 75, black,
                in_language(st, {"Scan time calculation", "Calcul de la duree du balayage"}));
-}
-
-void show_port_problem(StationState& st, std::string_view problem) {
-    clear_status_strip(st);
-    write_text(st, 110, 75, red, host::cp437(problem.substr(0, status_problem_chars)));
 }
 
 void draw_csa_box(StationState& st) {

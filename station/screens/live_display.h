@@ -3,8 +3,6 @@
 
 #include "station/core/station_state.h"
 
-#include <string_view>
-
 namespace station {
 
 void clear_status_strip(StationState& st);
@@ -49,8 +47,6 @@ void draw_recording_status(StationState& st);
 void draw_rmob_status(StationState& st);
 // "Scan time calculation" in the status strip.
 void draw_scan_time_status(StationState& st);
-// What is wrong with the port, in red on a cleared status strip.
-void show_port_problem(StationState& st, std::string_view problem);
 void draw_csa_box(StationState& st); // with its mark when csa_mode
 void draw_raw_box(StationState& st); // with its mark when record_raw
 // The CSA box's "X" drawn, or wiped in white.

@@ -164,6 +164,16 @@ TEST(Sampling, UnusableDeviceIsReportedAndGivesNoLevel) {
     }
 }
 
+TEST(Sampling, AnUnusableDeviceIsOpenedAgainAtTheNextPowerOn) {
+    SamplingBench bench;
+    bench.st.port = PortChoice::com1;
+    bench.platform.options.com_devices[0] = "/nonexistent/ttyS0";
+    EXPECT_EQ(interface_power_on(bench.st), "/nonexistent/ttyS0 is missing");
+    // The operator has mended the port meanwhile (here: another device behind it).
+    bench.platform.options.com_devices[0] = "/dev/null";
+    EXPECT_EQ(interface_power_on(bench.st), "/dev/null has no modem lines (not a serial port)");
+}
+
 TEST(Sampling, NoPortGivesNoLevel) {
     SamplingBench bench;
     bench.st.port = PortChoice::interface_error;

@@ -24,6 +24,10 @@ constexpr const char* rmob_table = "c:\\noctilv8\\datas\\rmob\\RMOB0127.txt";
 constexpr std::string_view untimed_settings =
     "COM1\r\n  5859\r\n40\r\n35\r\nNO FILE\r\n0\r\n 0.0000000000E+00\r\n10\r\nGB\r\nNO FILE\r\n";
 
+// A station whose window length is still to be calibrated.
+constexpr std::string_view uncalibrated_settings =
+    "COM1\r\n     0\r\n40\r\n35\r\nNO FILE\r\n0\r\n 0.0000000000E+00\r\n10\r\nGB\r\nNO FILE\r\n";
+
 std::string fresh_day_counts() {
     std::string text;
     for (int hour = 0; hour < 24; ++hour) {
@@ -206,6 +210,46 @@ TEST_F(StartupTest, CalibratesWhenTheStoredWindowLengthIsNoCalibratedOne) {
         } else {
             EXPECT_EQ(lines_of("c:\\noctilv8\\nv8.CFG").at(1), c.stored) << "case=" << name;
         }
+    }
+}
+
+TEST_F(StartupTest, APortThatCannotBeUsedGoesStraightToTheInterfaceErrorScreen) {
+    struct Case {
+        const char* device;
+        std::string_view settings;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"/nonexistent/ttyS0", uncalibrated_settings, "/nonexistent/ttyS0 is missing"},
+        {"/dev/null", calibrated_settings, "/dev/null has no modem lines (not a serial port)"},
+    };
+    for (const Case& c : cases) {
+        fresh_station();
+        prepare_files(c.settings);
+        set_clock("2027-01-31T12:00:00");
+        platform.options.com_devices[0] = c.device;
+        station::open_station_screen(st);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(station::begin_observing(st), station::StationOutcome::restart)
+            << "case=" << c.device;
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(std::string("COM1: ") + c.reason),
+                  std::string::npos)
+            << "case=" << c.device;
+        EXPECT_LT(host::monotonic_us(platform), 1'000'000)
+            << "case=" << c.device << ": no calibration, no wait for the box";
+        EXPECT_EQ(read_file("c:\\noctilv8\\nv8.CFG"), "") << "case=" << c.device;
+        EXPECT_EQ(st.port, station::PortChoice::interface_error) << "case=" << c.device;
+
+        // The restart's port screen: the error word and the host's reason on the status line.
+        press({"Esc"});
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(station::begin_observing(st), station::StationOutcome::quit)
+            << "case=" << c.device;
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(text_mismatch(screen(), 110, 75, host::color::black, "ERROR !"), "")
+            << "case=" << c.device;
+        EXPECT_EQ(text_mismatch(screen(), 182, 75, host::color::red, c.reason), "")
+            << "case=" << c.device;
     }
 }
 
