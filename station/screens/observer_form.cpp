@@ -19,7 +19,7 @@ constexpr std::uint8_t key_save = key_alt_s;
 
 constexpr HitBox save_button_box{480, 330, 522, 350};
 
-enum class Accepts { letters, digits, any };
+enum class Accepts { names, digits, any };
 
 // A text field of the form: where it sits, what it takes and how it is checked.
 struct TextField {
@@ -53,8 +53,8 @@ constexpr std::array<TextField, 13> text_fields = {{
      140,
      "_",
      26,
-     Accepts::letters,
-     4,
+     Accepts::names,
+     3,
      {"Please Fill your NAME !", "ENTREZ VOTRE NOM S.V.P !"},
      95},
     {FormStep::first_name,
@@ -67,7 +67,7 @@ constexpr std::array<TextField, 13> text_fields = {{
      160,
      "_",
      21,
-     Accepts::letters,
+     Accepts::names,
      2,
      {"FIRST NAME Please !", "PRENOM S.V.P !"}},
     {FormStep::country,
@@ -80,8 +80,8 @@ constexpr std::array<TextField, 13> text_fields = {{
      180,
      "_",
      21,
-     Accepts::letters,
-     3,
+     Accepts::names,
+     2,
      {"COUNTRY Please !", "PAYS S.V.P !"}},
     {FormStep::city,
      &P::city,
@@ -93,8 +93,8 @@ constexpr std::array<TextField, 13> text_fields = {{
      200,
      "_",
      21,
-     Accepts::letters,
-     3,
+     Accepts::names,
+     1,
      {"CITY Please !", "Ville S.V.P !"}},
     {FormStep::longitude,
      &P::longitude_entry,
@@ -329,14 +329,24 @@ void draw_form(StationState& st) {
     write_text(st, 553, 337, white, " eset");
 }
 
+// Names of people and places: blanks, digits, hyphens, apostrophes and points beside the
+// letters, accented ones included (codes 65 to 166, which hold the code page's accented
+// letters and a few signs, and 225, ß): "Saint-Étienne d'Orb", "St. Ives".
+bool name_character(std::uint8_t key) {
+    return key == ' ' || key == '\'' || key == '-' || key == '.' || (key >= '0' && key <= '9') ||
+           (key >= 65 && key <= 166) || key == 225;
+}
+
 bool accepts_character(const TextField& field, std::uint8_t key) {
     switch (field.accepts) {
-    case Accepts::letters:
-        return key == ' ' || (key >= 65 && key <= 166);
+    case Accepts::names:
+        return name_character(key);
     case Accepts::digits:
         return key >= 46 && key <= 57;
     case Accepts::any:
-        return key != key_backspace && key != key_enter && key != key_escape && key != key_restart;
+        // A control code is no character: a line feed or a Ctrl+Z in OBSERVER.CFG would shift
+        // or end the lines read after it.
+        return key >= 32;
     }
     return false;
 }
@@ -505,7 +515,8 @@ void accept_text(StationState& st, ObserverForm& form, const TextField& field) {
         open_step(st, form, next_step(field.step));
         return;
     }
-    if (form.buffer.size() < field.min_length) {
+    // The placeholder left as it opened is no entry, even where one character would do.
+    if (form.buffer.size() < field.min_length || !form.typing_started) {
         refuse_entry(st, form, field, field.message);
         return;
     }
@@ -583,7 +594,34 @@ void open_observer_form(StationState& st, ObserverForm& form) {
     draw_buffer(st, form, *text_field(FormStep::name));
 }
 
+// An extended key's scan code is a command at most (Alt+R restarts the form, Alt+S saves at
+// the save prompt), never a character: the arrows' 72, 75, 77 and 80 are no H, K, M and P.
+void handle_scan_code(StationState& st, ObserverForm& form, std::uint8_t scan_code) {
+    switch (form.step) {
+    case FormStep::name:
+    case FormStep::saved:
+        return;
+    case FormStep::save_prompt:
+        handle_form_key(st, form, scan_code);
+        return;
+    default:
+        if (scan_code == key_restart) {
+            open_observer_form(st, form);
+        }
+        return;
+    }
+}
+
 void handle_form_key(StationState& st, ObserverForm& form, std::uint8_t key) {
+    if (form.extended_key) {
+        form.extended_key = false;
+        handle_scan_code(st, form, key);
+        return;
+    }
+    if (key == 0) {
+        form.extended_key = true;
+        return;
+    }
     switch (form.step) {
     case FormStep::east_west:
         handle_east_west_key(st, form, key);

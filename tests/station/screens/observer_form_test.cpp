@@ -139,26 +139,36 @@ TEST_F(Form, SavedProfileOfTheLongitudeLatitudeExample) {
               (608 - 30 + 1) * (356 - 100 + 1));
 }
 
-TEST_F(Form, IdentityFieldsCheckTheirLengthAndCharacters) {
+TEST_F(Form, IdentityFieldsTakeTheNamesThatTheStationTakesElsewhere) {
+    const std::string arrows =
+        key_text("Left") + key_text("Up") + key_text("Right") + key_text("Down");
     struct Case {
         const char* name;
         FormStep field;
-        std::string_view keys;
+        std::string keys; // code page 437
         bool accepted;
-        std::string value;
+        const char* value;   // UTF-8
         const char* message; // shown when refused
         int message_x;
     };
     const Case cases[] = {
-        {"name of 3 is too short", FormStep::name, "ABC\r", false, "", "Please Fill your NAME !",
+        {"name of 3, as the first-use test takes it", FormStep::name, "Ito\r", true, "Ito", nullptr,
+         0},
+        {"name of 2 is too short", FormStep::name, "Li\r", false, "", "Please Fill your NAME !",
          95},
-        {"name ignores hyphens, apostrophes and digits", FormStep::name, "A-B'C1D\r", true, "ABCD",
-         nullptr, 0},
-        {"name ignores Alt+S and Alt+R", FormStep::name, "DU\x00\x1f\x13PONT\r"sv, true, "DUPONT",
+        {"name with hyphen, apostrophe, point, digit and accents", FormStep::name,
+         host::cp437("O'Neil-Groß Müller 2.\r"), true, "O'Neil-Groß Müller 2.", nullptr, 0},
+        {"name ignores Alt+S and Alt+R", FormStep::name, std::string("DU\x00\x1f\x13PONT\r"sv),
+         true, "DUPONT", nullptr, 0},
+        {"arrow keys type nothing", FormStep::name, "DU" + arrows + "PONT\r", true, "DUPONT",
          nullptr, 0},
         {"first name of 2", FormStep::first_name, "Al\r", true, "Al", nullptr, 0},
         {"first name of 1", FormStep::first_name, "A\r", false, "", "FIRST NAME Please !", 145},
-        {"country of 2", FormStep::country, "Li\r", false, "", "COUNTRY Please !", 145},
+        {"two-letter country", FormStep::country, "UK\r", true, "UK", nullptr, 0},
+        {"country of 1", FormStep::country, "U\r", false, "", "COUNTRY Please !", 145},
+        {"city with hyphen, accent and apostrophe", FormStep::city,
+         host::cp437("Saint-Étienne d'Orb\r"), true, "Saint-Étienne d'Orb", nullptr, 0},
+        {"city of one letter", FormStep::city, host::cp437("Å\r"), true, "Å", nullptr, 0},
         {"city untouched", FormStep::city, "\r", false, "", "CITY Please !", 145},
     };
     for (const Case& c : cases) {
@@ -178,9 +188,13 @@ TEST_F(Form, IdentityFieldsCheckTheirLengthAndCharacters) {
         if (c.accepted) {
             EXPECT_EQ(form.step, static_cast<FormStep>(static_cast<int>(c.field) + 1))
                 << "case=" << c.name;
-            const std::string& value =
-                c.field == FormStep::name ? st.observer.name : st.observer.first_name;
-            EXPECT_EQ(value, c.value) << "case=" << c.name;
+            const std::string ObserverProfile::*member =
+                c.field == FormStep::name         ? &ObserverProfile::name
+                : c.field == FormStep::first_name ? &ObserverProfile::first_name
+                : c.field == FormStep::country    ? &ObserverProfile::country
+                                                  : &ObserverProfile::city;
+            EXPECT_EQ(st.observer.*member, host::cp437(c.value)) << "case=" << c.name;
+            EXPECT_EQ(beeps(), beeps_before) << "case=" << c.name;
         } else {
             EXPECT_EQ(form.step, c.field) << "case=" << c.name;
             EXPECT_EQ(form.buffer, "_") << "case=" << c.name;
@@ -313,6 +327,14 @@ TEST_F(Form, OptionalFieldsLeftUntouchedHoldABlank) {
     EXPECT_EQ(p.remarks, "486");
 }
 
+TEST_F(Form, FreeTextFieldsTakeNoControlCode) {
+    fill_identity();
+    fill_position();
+    // Ctrl+J (a line feed), Tab and Ctrl+Z would shift or end OBSERVER.CFG's later lines.
+    type("49\x0a\x09\x1a MHz\r");
+    EXPECT_EQ(st.observer.frequency, "49 MHz");
+}
+
 TEST_F(Form, DirectionFieldsKeepTheirMaximum) {
     fill_identity();
     fill_position();
@@ -359,12 +381,12 @@ TEST_F(Form, AltSSavesOnlyAtTheSavePrompt) {
     type("005" + alt_s);
     EXPECT_EQ(form.buffer, "005.");
     type("2130\r\r451530\r\r");
-    // In a free-text field both bytes of Alt+S are typed.
-    type(alt_s);
-    EXPECT_EQ(form.buffer, std::string(alt_s));
+    // In a free-text field an extended key types nothing: neither Alt+S nor an arrow.
+    type(alt_s + "49" + key_text("Left") + " MHz");
+    EXPECT_EQ(form.buffer, "49 MHz");
     type("\r\r\r\r\r\r\r");
     ASSERT_EQ(form.step, FormStep::save_prompt);
-    EXPECT_EQ(st.observer.frequency, std::string(alt_s));
+    EXPECT_EQ(st.observer.frequency, "49 MHz");
     type("x");
     EXPECT_EQ(form.step, FormStep::save_prompt);
     type(alt_s);
