@@ -9,6 +9,8 @@
 namespace station {
 
 inline constexpr std::string_view station_dir = "c:\\noctilv8\\";
+inline constexpr std::string_view data_dir =
+    "c:\\noctilv8\\datas\\"; // holds the data folders below
 inline constexpr std::string_view dat_dir = "c:\\noctilv8\\datas\\dat\\";
 inline constexpr std::string_view sta_dir = "c:\\noctilv8\\datas\\sta\\";
 inline constexpr std::string_view rmob_dir = "c:\\noctilv8\\datas\\rmob\\";

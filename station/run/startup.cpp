@@ -64,11 +64,13 @@ void write_closing_screen(StationState& st) {
     host::goto_xy(console, 5, 5);
     host::write_line(console, "BY from NOCTIL V 8.2 DOS !");
     host::goto_xy(console, 5, 7);
-    host::write_line(console, host::cp437("Your minute logs, day counts and monthly tables are in "
-                                          "c:\\noctilv8\\datas\\"));
+    host::write_line(console, "Your minute logs, day counts and monthly tables are in " +
+                                  std::string(data_dir));
+    // The host folder that drive C: makes of the DOS path, in the letter case it has.
+    const std::string host_folder = host::map_dos_path(platform.drives, data_dir).string();
     host::text_color(console, light_grey);
     host::goto_xy(console, 5, 9);
-    host::write_line(console, "Clear skies and many meteors.");
+    host::write_line(console, host::cp437(std::string(data_dir) + " = " + host_folder));
 }
 
 // A threshold hand-edited out of 0 to 120 is taken as the default.

@@ -110,6 +110,29 @@ TEST_F(StartupTest, EscDuringTheFirstTimedSweepWritesNoTablesTheQuitButtonDoes) 
     EXPECT_NE(console_text().find("BY from NOCTIL V 8.2 DOS !"), std::string::npos);
 }
 
+TEST_F(StartupTest, TheClosingScreenNamesTheHostFolderOfTheData) {
+    struct Case {
+        const char* name;
+        const char* station_folder; // as the drive holds it
+        const char* data_folder;
+    };
+    const Case cases[] = {{"made by the station", "noctilv8", "datas"},
+                          {"made by the installer", "NOCTILV8", "DATAS"}};
+    for (const Case& c : cases) {
+        fresh_station();
+        std::filesystem::rename(drive.path / "noctilv8", drive.path / c.station_folder);
+        std::filesystem::create_directories(drive.path / c.station_folder / c.data_folder);
+        prepare_files("*\r\n"); // the language screen, which Esc leaves
+        press({"Esc"});
+        EXPECT_EQ(station::run_station(st), 0) << "case=" << c.name;
+        const std::string shown =
+            "c:\\noctilv8\\datas\\ = " + (drive.path / c.station_folder / c.data_folder).string() +
+            "\n";
+        EXPECT_NE(console_text().find(shown), std::string::npos) << "case=" << c.name << "\n"
+                                                                 << console_text();
+    }
+}
+
 TEST_F(StartupTest, QuittingOnThePortScreenSkipsPowerOffAndTablesAndKeepsTheHoursCount) {
     prepare_files("*\r\n0\r\n0\r\n0\r\nNO FILE\r\n0\r\n0\r\n0\r\nGB\r\nNO FILE\r\n");
     write_file("c:\\noctilv8\\sauve", "31012027\r\n");
