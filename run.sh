@@ -20,33 +20,7 @@ mkdir -p "$out"
 
 # The first-use screens: the language, the observer form, the COM port.
 first_use_script() {
-  cat <<SCRIPT
-type g
-wait 1
-type Observer
-key Enter
-type Demo
-key Enter
-type France
-key Enter
-type Paris
-key Enter
-type 0022108
-key Enter
-key Enter
-type 485124
-key Enter
-key Enter
-key Enter
-key Enter
-key Enter
-key Enter
-key Enter
-key Enter
-key Enter
-key Alt+S
-type 1
-SCRIPT
+  cat tools/first-use.script
 }
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

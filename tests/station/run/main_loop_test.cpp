@@ -158,6 +158,48 @@ TEST_F(MainLoopTest, ResetBacksUpTheDaysCounts) {
     EXPECT_EQ(st.settings.language, "}");
 }
 
+// What each restarting command leaves of the settings once the station observes again and has
+// timed its first sweep, as the commands table of the README tells the operator.
+TEST_F(MainLoopTest, ComResetAndCsaToggleLeaveTheSettingsTheReadmeSays) {
+    struct Case {
+        const char* name;
+        const char* command;
+        StationOutcome outcome;
+        std::vector<const char*> keys_after; // on the first-use screens that follow
+        std::vector<std::string> stored;     // nv8.CFG lines 3, 4, 5, 8 and 10
+    };
+    const Case cases[] = {
+        {"CSA toggle", "Alt+A", StationOutcome::restart, {}, {"40", "35", "RAW", "10", "RAW"}},
+        {"Com", "Alt+C", StationOutcome::restart, {"1"}, {"70", "70", "NO FILE", "10", "CSA"}},
+        {"Reset", "Alt+R", StationOutcome::reset, {"g", "1"}, {"70", "70", "NO FILE", "10", "CSA"}},
+    };
+    for (const Case& c : cases) {
+        fresh_station();
+        // High 40, Low 35, recording, Delay 20, CSA mode, on the simulated box.
+        prepare_files("COM1\r\n  5859\r\n40\r\n35\r\nRAW\r\n15\r\n 5.8593750000E-02\r\n20\r\nGB\r\n"
+                      "CSA\r\n");
+        set_clock("2027-01-31T12:00:00");
+        platform.options.simulate = "seed=5";
+        observe();
+        press({c.command});
+        ASSERT_EQ(run_passes(2), c.outcome) << "case=" << c.name;
+        if (c.outcome == StationOutcome::reset) {
+            station::reset_restart(st);
+        }
+        for (const char* name : c.keys_after) {
+            press({name});
+        }
+        ASSERT_FALSE(station::begin_observing(st).has_value()) << "case=" << c.name;
+        ASSERT_FALSE(run_passes(station::LevelHistory::sweep_width).has_value())
+            << "case=" << c.name;
+        ASSERT_TRUE(st.timing.scan_time_known) << "case=" << c.name;
+        const std::vector<std::string> lines = lines_of(settings);
+        ASSERT_EQ(lines.size(), 10u) << "case=" << c.name;
+        const std::vector<std::string> stored = {lines[2], lines[3], lines[4], lines[7], lines[9]};
+        EXPECT_EQ(stored, c.stored) << "case=" << c.name;
+    }
+}
+
 TEST_F(MainLoopTest, AboutBoxOpensAndClosesOnTheQuestionMarkButton) {
     observe_at_noon();
     set_pointer(580, 30, 1);

@@ -1,0 +1,105 @@
+// The station's command examples in README.md, each run as written on a fresh machine: in a
+// fresh folder that stands for the source folder (its build-release/ is this build, its tools/
+// the source's), with an empty home folder and no desktop. An example whose block begins with
+// a "# Needs ..." line needs what that line names (a receiver, a recording, a station already
+// set up) and is not run here.
+#include "tests/host/temp_folder.h"
+#include "tests/station/station_test.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The fenced blocks of a Markdown text that call the built station.
+std::vector<std::string> station_examples(const std::string& markdown) {
+    std::vector<std::string> blocks;
+    std::istringstream lines(markdown);
+    std::string block;
+    bool inside = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("```")) {
+            if (inside && block.find("./build-release/station/noctilv8") != std::string::npos) {
+                blocks.push_back(block);
+            }
+            inside = !inside;
+            block.clear();
+        } else if (inside) {
+            block += line + "\n";
+        }
+    }
+    return blocks;
+}
+
+struct ExampleRun {
+    int status = -1;
+    std::string errors;
+};
+
+// Runs the block with bash in `folder`, which then holds what it made.
+ExampleRun run_example(const std::string& block, const fs::path& folder) {
+    fs::create_directory(folder / "home");
+    fs::create_directory_symlink(NOCTIL_BINARY_DIR, folder / "build-release");
+    fs::create_directory_symlink(fs::path(NOCTIL_SOURCE_DIR) / "tools", folder / "tools");
+    host_test::write_file(folder / "example.sh", block);
+    const std::string command = "cd '" + folder.string() +
+                                "' && env -u NOCTILV8_DRIVE_C -u DISPLAY -u WAYLAND_DISPLAY "
+                                "HOME='" +
+                                (folder / "home").string() +
+                                "' timeout 600 bash -e -o pipefail example.sh >stdout.txt "
+                                "2>stderr.txt";
+    const int status = std::system(command.c_str());
+    ExampleRun run;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.errors = host_test::read_file(folder / "stderr.txt");
+    return run;
+}
+
+// The echoes that the day count files under `folder` hold.
+int counted_echoes(const fs::path& folder) {
+    int echoes = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.path().extension() != ".sta") {
+            continue;
+        }
+        for (const std::string& line : station_test::crlf_lines_of(
+                 host_test::read_file(entry.path()), entry.path().string())) {
+            const std::string count = station_test::fields_of(line).at(1);
+            echoes += count == "?" ? 0 : std::stoi(count);
+        }
+    }
+    return echoes;
+}
+
+TEST(ReadmeExamples, EveryStationExampleRunsAsWrittenOnAFreshMachine) {
+    const std::vector<std::string> examples =
+        station_examples(host_test::read_file(fs::path(NOCTIL_SOURCE_DIR) / "README.md"));
+    ASSERT_FALSE(examples.empty()) << "no example found in README.md";
+    for (const std::string& example : examples) {
+        if (example.starts_with("# Needs ")) {
+            continue;
+        }
+        host_test::TempFolder folder;
+        const ExampleRun run = run_example(example, folder.path);
+        EXPECT_EQ(run.status, 0) << example << run.errors;
+        // A run on the simulated receiver with its echo list counted some of those echoes.
+        std::smatch truth;
+        if (std::regex_search(example, truth, std::regex("truth=([^ ,\\n]+)"))) {
+            const std::string listed = host_test::read_file(folder.path / truth[1].str());
+            const auto echoes = std::count(listed.begin(), listed.end(), '\n') - 1;
+            const int counted = counted_echoes(folder.path);
+            EXPECT_GT(counted, 0) << example << run.errors;
+            EXPECT_LE(counted, echoes) << example << run.errors;
+        }
+    }
+}
+
+} // namespace
