@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace host {
@@ -11,6 +12,17 @@ namespace host {
 // What turns the audio into a window's level: the interface box's crossing count, or the
 // narrowband tone detector.
 enum class AudioDetector { crossings, tone };
+
+// Where the station's status page listens: --http [ADDRESS:]PORT.
+struct HttpListen {
+    std::string address =
+        "127.0.0.1"; // a numeric IPv4 or IPv6 address; only this machine by default
+    int port = 0;    // 0: a free port the system chooses
+};
+
+// "8080", "127.0.0.1:8080", "0.0.0.0:8080", "[::1]:8080"; nothing when the text is no such
+// form, the address no numeric IPv4 or bracketed IPv6 address, or the port beyond 65535.
+std::optional<HttpListen> parse_http_listen(std::string_view text);
 
 struct HostOptions {
     bool headless = false;

@@ -6,10 +6,12 @@ packages=(
   build-essential cmake pkg-config python3
   libsdl2-dev libpng-dev libzip-dev libsndfile1-dev libfftw3-dev
   libcairo2-dev libfreetype-dev libturbojpeg0-dev libcurl4-openssl-dev fonts-dejavu-core
+  libmicrohttpd-dev # the station's status page: a small event-driven server with connection limits
   console-setup-linux
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils x11-xkb-utils
   python3-pyftpdlib tzdata
+  chromium # the status page loaded in a real browser by the tests
   zip unzip
   file # cpack's Debian package finds the programs among its files with it
   clang libclang-rt-14-dev
