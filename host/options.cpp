@@ -50,6 +50,7 @@ constexpr OptionHelp option_help[] = {
     {"--rmob-upload URL", "send the RMOB files to ftp://host[:port]/folder/"},
     {"--netrc-file FILE", "the upload's login (default ~/.netrc)"},
     {"--rmob-export MMYYYY", "write (and send) that month's RMOB files, exit"},
+    {"--http [ADDRESS:]PORT", "serve the status page (address 127.0.0.1)"},
     {"--help", "show the options and exit"},
     {"--version", "show the version and exit"},
 };
@@ -243,6 +244,15 @@ std::optional<std::string> parse_host_options(int argc, char** argv, HostOptions
             }
             if (options.raw_replay.empty()) {
                 return expected("--raw-replay", "a folder of RAW files or RAW files");
+            }
+        } else if (ValueRead http = read_value("--http", argc, argv, i); http.matched) {
+            const char* what = "[ADDRESS:]PORT, such as 8080 or 0.0.0.0:8080";
+            if (!http.value) {
+                return expected("--http", what);
+            }
+            options.http = parse_http_listen(*http.value);
+            if (!options.http) {
+                return refused("--http", *http.value, what);
             }
         } else if (argument == "--simulate") {
             options.simulate = std::string();

@@ -51,6 +51,7 @@ struct HostOptions {
     std::string rmob_export;       // --rmob-export MMYYYY: write that month's pair and exit
     bool list_audio = false;
     std::vector<std::string> raw_replay; // --raw-replay PATH...: folders and .RAW files
+    std::optional<HttpListen> http;      // --http: serve the status page (the station only)
     bool show_help = false;
     bool show_version = false;
 };

@@ -149,6 +149,7 @@ header{background:#0000aa;color:#fff;padding:.6em 1em}
 header h1{margin:0;font-size:1.3em}header p{margin:.2em 0 0}
 main{display:flex;flex-wrap:wrap;gap:1em;padding:1em;align-items:flex-start}
 section{background:#fff;padding:.6em;border-radius:4px;max-width:100%;box-sizing:border-box}
+section:empty{display:none}#state{background:#fffbe6}
 h2{font-size:1.05em;margin:0 0 .4em}
 #screen{display:block;width:640px;max-width:100%;height:auto;image-rendering:pixelated}
 table{border-collapse:collapse}th,td{text-align:left;padding:.15em .6em .15em 0;vertical-align:top}
@@ -194,8 +195,8 @@ std::string file_link(const std::string& relative) {
 std::string file_list(const std::vector<std::string>& files) {
     std::string list = "<ul>";
     for (const std::string& file : files) {
-        // Names on disk are the station's code page 437 bytes.
-        list += "<li><a href=\"" + html_escape(file_link(file)) + "\">" + html_escape(utf8(file)) +
+        // Names on disk are UTF-8 already, as the host file layer spells them.
+        list += "<li><a href=\"" + html_escape(file_link(file)) + "\">" + html_escape(file) +
                 "</a></li>";
     }
     return list + "</ul>";
@@ -450,7 +451,7 @@ std::string data_listing_html(const DataPath& path, const std::vector<DataEntry>
     for (const std::string& name : path.names) {
         href += encode_path_name(name) + "/";
     }
-    const std::string title = utf8(href);
+    const std::string& title = href;
     std::string page = page_head("NOCTILV8 " + title) + "</head><body><header><h1>" +
                        html_escape(title) + "</h1></header><main><section><table>";
     page += "<tr><th>Name</th><th>Size</th><th>Changed</th></tr>";
@@ -462,7 +463,7 @@ std::string data_listing_html(const DataPath& path, const std::vector<DataEntry>
     for (const DataEntry& entry : entries) {
         const std::string link = href + encode_path_name(entry.name) + (entry.folder ? "/" : "");
         page += "<tr><td><a href=\"" + html_escape(link) + "\">" +
-                html_escape(utf8(entry.name) + (entry.folder ? "/" : "")) + "</a></td><td>" +
+                html_escape(entry.name + (entry.folder ? "/" : "")) + "</a></td><td>" +
                 (entry.folder ? "" : std::to_string(entry.size_bytes)) + "</td><td>" +
                 date_text(entry.modified_s, ' ') + "</td></tr>";
     }

@@ -10,7 +10,8 @@
 
 namespace host {
 
-// The snapshot's files that exist, as spelt on disk below the data folder.
+// The snapshot's files that exist, as spelt on disk below the data folder (UTF-8, as the host's
+// file layer names them).
 struct PageFiles {
     std::vector<std::string> today;
     std::vector<std::string> month;

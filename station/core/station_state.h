@@ -17,7 +17,8 @@
 
 namespace host {
 struct Platform;
-}
+struct SnapshotBuffer;
+} // namespace host
 
 namespace station {
 
@@ -203,6 +204,35 @@ struct RmobSubmission {
     bool status_failed = false;
 };
 
+// What the station is doing, as the status page says it.
+enum class StationActivity {
+    starting,
+    first_use,   // waiting for the operator on a first-use screen
+    calibrating, // adjusting the window length
+    acquiring,   // observing, or timing the first sweep while the scan time is not known
+    paused,
+    interface_error, // no usable signal: the port screen waits for the operator
+};
+
+// The status page's share of the station: where its snapshots go, and the few figures the
+// station keeps only for it.
+struct StatusPage {
+    host::SnapshotBuffer* snapshots = nullptr; // null: no status page, nothing published
+    std::int64_t started_us = 0;               // host real time at start
+    std::int64_t next_snapshot_us = 0;         // host real time from which the next is due
+    StationActivity activity = StationActivity::starting;
+    std::string last_error; // code page 437; empty when nothing went wrong
+    std::string longitude;  // the observer's position as the reports give it
+    std::string latitude;
+    int level = 0;                 // the latest window's level, calibration's included
+    std::uint64_t windows = 0;     // taken since the station started
+    std::uint64_t echoes = 0;      // counted since then
+    bool echo_seen = false;        // the last echo counted:
+    std::int64_t echo_start_s = 0; // when it began, station clock seconds since 1970 as UTC
+    bool echo_ended = false;       // and once it has ended,
+    int echo_length_windows = 0;   // its length
+};
+
 struct StationState {
     host::Platform* platform = nullptr;
     Settings settings;
@@ -221,6 +251,7 @@ struct StationState {
     ScreenState screen;
     FileNotes notes;
     RmobSubmission rmob;
+    StatusPage status;
 };
 
 // How a run of the main loop (or a first-use screen) ends observing. first_use_needed: a

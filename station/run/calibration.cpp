@@ -2,6 +2,7 @@
 
 #include "host/clock.h"
 #include "host/colors.h"
+#include "host/cp437.h"
 #include "host/platform.h"
 #include "station/acquisition/echo_detection.h"
 #include "station/acquisition/sampling.h"
@@ -10,6 +11,7 @@
 #include "station/core/number_text.h"
 #include "station/core/settings_file.h"
 #include "station/run/startup.h"
+#include "station/run/status_publishing.h"
 #include "station/screens/calibration_screen.h"
 #include "station/screens/com_port_screen.h"
 #include "station/screens/live_display.h"
@@ -35,11 +37,12 @@ bool quit_asked(StationState& st) {
 } // namespace
 
 void report_interface_error(StationState& st, std::string port_problem) {
-    journal("interface error: " +
-            (port_problem.empty()
-                 ? "calibration found no usable signal on " + st.settings.com_port_name
-                 : st.settings.com_port_name + ": " + port_problem) +
-            "; observing starts again on the port screen");
+    const std::string reason =
+        "interface error: " +
+        (port_problem.empty() ? "calibration found no usable signal on " + st.settings.com_port_name
+                              : st.settings.com_port_name + ": " + port_problem);
+    journal(reason + "; observing starts again on the port screen");
+    note_status_error(st, host::cp437(reason));
     st.settings.com_port_name = " ";
     st.settings.sampling_adjustment = 128;
     write_settings_line(st, " ");
@@ -47,16 +50,20 @@ void report_interface_error(StationState& st, std::string port_problem) {
     truncate_settings(st);
     show_interface_error(st);
     st.port_problem = std::move(port_problem);
+    publish_status_now(st, StationActivity::interface_error);
 }
 
 CalibrationResult calibrate_sampling(StationState& st) {
     Settings& s = st.settings;
     draw_calibration_screen(st);
+    st.status.activity = StationActivity::calibrating;
     start_interface(st);
     CalibrationSearch search;
     for (;;) {
         s.sampling_adjustment = search.adjustment;
         const int level = take_window(st);
+        note_level_for_status(st, level);
+        publish_status_when_due(st);
         draw_trace_segment(st, st.levels.sweep_pos, level, host::color::red);
         ++st.levels.sweep_pos;
         const CalibrationStep step = add_calibration_level(search, level);

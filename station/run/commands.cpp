@@ -9,6 +9,7 @@
 #include "station/records/day_counts.h"
 #include "station/records/minute_log.h"
 #include "station/records/raw_recording.h"
+#include "station/run/status_publishing.h"
 #include "station/run/sweep_end.h"
 #include "station/screens/about_box.h"
 #include "station/screens/buttons.h"
@@ -136,8 +137,10 @@ std::optional<StationOutcome> pause_command(StationState& st) {
     hide_pointer(st);
     draw_start_stop(st, StartStop::stopped);
     show_pointer(st);
+    publish_status_now(st, StationActivity::paused);
     bool started = false;
     while (!key_waiting(st)) {
+        publish_status_when_due(st);
         poll_pointer(st);
         if (clicked(st.input.pointer, start_box)) {
             started = true;
@@ -151,6 +154,7 @@ std::optional<StationOutcome> pause_command(StationState& st) {
         }
         pause_ms(st, 10);
     }
+    st.status.activity = StationActivity::acquiring;
     if (started) {
         hide_pointer(st);
         draw_start_stop(st, StartStop::running);

@@ -1,13 +1,16 @@
 // noctilv8: the radio meteor observing station.
 #include "host/audio_input.h"
 #include "host/ftp_url.h"
+#include "host/http/status_server.h"
 #include "host/netrc.h"
 #include "host/platform.h"
 #include "station/core/installed_files.h"
 #include "station/core/journal.h"
 #include "station/core/runtime_error_report.h"
+#include "station/core/station_paths.h"
 #include "station/run/rmob_submission.h"
 #include "station/run/startup.h"
+#include "station/run/status_publishing.h"
 
 #include <filesystem>
 #include <iostream>
@@ -21,6 +24,9 @@ constexpr int usage_error_status = 2;
 
 // The station's one record lives for the whole run, as the station expects of it.
 station::StationState station_state;
+// With --http: the snapshots the station publishes and the server that shows them.
+host::SnapshotBuffer status_snapshots;
+host::StatusServer status_server;
 
 // The host options without the planner's printer.
 std::string station_options_help() {
@@ -121,6 +127,19 @@ int main(int argc, char** argv) {
     }
     station::StationState& st = station_state;
     st.platform = &platform;
+    if (options.http) {
+        const std::string problem =
+            host::start_status_server(status_server, *options.http, status_snapshots,
+                                      host::map_dos_path(platform.drives, station::data_dir));
+        if (!problem.empty()) {
+            std::cerr << "noctilv8: " << problem << '\n';
+            host::close_platform(platform);
+            return usage_error_status;
+        }
+        std::cerr << "noctilv8: status page on "
+                  << host::status_page_url(*options.http, status_server.port) << '\n';
+        station::start_status_page(st, status_snapshots);
+    }
     int status = 0;
     try {
         station::ensure_installed_files(platform.drives);
@@ -132,6 +151,7 @@ int main(int argc, char** argv) {
     } catch (const host::DosError& error) {
         status = station::report_runtime_error(st, error);
     }
+    host::stop_status_server(status_server);
     host::close_platform(platform);
     return status;
 }

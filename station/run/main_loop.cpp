@@ -8,6 +8,7 @@
 #include "station/core/keys.h"
 #include "station/records/raw_recording.h"
 #include "station/run/commands.h"
+#include "station/run/status_publishing.h"
 #include "station/run/sweep_end.h"
 #include "station/screens/hour_chart.h"
 #include "station/screens/live_display.h"
@@ -36,6 +37,7 @@ std::optional<StationOutcome> run_main_loop_pass(StationState& st) {
     const int level = take_window(st);
     const int sweep_pos = st.levels.sweep_pos;
     const WindowStep step = process_window(st, level);
+    note_window_for_status(st, level, step);
     draw_trace_segment(st, sweep_pos, level, step.trace_color);
     if (st.settings.record_raw) {
         write_raw_byte(st, level);
@@ -58,10 +60,12 @@ std::optional<StationOutcome> run_main_loop_pass(StationState& st) {
     if (quit_wanted(st)) {
         return quit_button(st);
     }
+    publish_status_when_due(st);
     return std::nullopt;
 }
 
 StationOutcome run_main_loop(StationState& st) {
+    st.status.activity = StationActivity::acquiring;
     for (;;) {
         if (const auto outcome = run_main_loop_pass(st)) {
             return *outcome;

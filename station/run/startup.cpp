@@ -25,6 +25,7 @@
 #include "station/run/first_use.h"
 #include "station/run/main_loop.h"
 #include "station/run/rmob_submission.h"
+#include "station/run/status_publishing.h"
 #include "station/screens/buttons.h"
 #include "station/screens/com_port_screen.h"
 #include "station/screens/hour_chart.h"
@@ -202,6 +203,7 @@ std::optional<StationOutcome> begin_observing(StationState& st) {
         }
     }
     if (!language_chosen(st)) {
+        publish_status_now(st, StationActivity::first_use);
         choose_language(st);
         if (quit_wanted(st)) {
             return StationOutcome::quit;
@@ -209,12 +211,14 @@ std::optional<StationOutcome> begin_observing(StationState& st) {
     }
     read_observer_name(st);
     if (st.observer.name.size() < 3) {
+        publish_status_now(st, StationActivity::first_use);
         run_observer_form(st);
         if (quit_wanted(st)) {
             return StationOutcome::quit;
         }
     }
     draw_observer_caption(st);
+    read_status_place(st);
 
     const DayStart day = init_acquisition(st);
     // A power cut or a kill may have left the last counts of a day in its minute log only.
@@ -225,6 +229,9 @@ std::optional<StationOutcome> begin_observing(StationState& st) {
 
     if (!port_chosen(port_named(s.com_port_name))) {
         s.com_port_name = "*";
+        publish_status_now(st, st.port == PortChoice::interface_error
+                                   ? StationActivity::interface_error
+                                   : StationActivity::first_use);
         select_com_port(st);
         if (quit_wanted(st)) {
             return StationOutcome::quit;
@@ -379,6 +386,7 @@ void premeasure_baseline(StationState& st) {
     set_draw_color(st, light_green);
     for (int pos = 0; pos < premeasure_windows; ++pos) {
         const int level = take_window(st);
+        note_level_for_status(st, level);
         draw_trace_segment(st, pos, level, light_green);
         st.levels.levels[static_cast<std::size_t>(pos)] = level;
     }

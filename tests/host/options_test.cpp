@@ -78,6 +78,9 @@ TEST(OptionsTest, RefusesBadValuesNamingTheOptionAndWhatWasExpected) {
         {{"--scale=9"}, "--scale", "whole number from 1 to 8"},
         {{"--scale", "2x"}, "--scale", "whole number"},
         {{"--scale"}, "--scale", "whole number"},
+        {{"--http", "localhost:8080"}, "--http", "[ADDRESS:]PORT"},
+        {{"--http=99999"}, "--http", "[ADDRESS:]PORT"},
+        {{"--http"}, "--http", "[ADDRESS:]PORT"},
         {{"--clock", "2003-02-30T00:00:00"}, "--clock", "YYYY-MM-DDTHH:MM:SS"},
         {{"--clock", "yesterday"}, "--clock", "YYYY-MM-DDTHH:MM:SS"},
         {{"--fast"}, "--fast", "--clock"},
@@ -232,6 +235,7 @@ TEST(OptionsTest, HelpHasOneLinePerOption) {
                                             "--rmob-upload",
                                             "--netrc-file",
                                             "--rmob-export",
+                                            "--http",
                                             "--help",
                                             "--version"};
     EXPECT_EQ(names, expected);
@@ -262,6 +266,15 @@ TEST(OptionsTest, AStatusPageAddressIsAPortWithAnOptionalNumericAddress) {
         {"[::1]", std::nullopt},
         {"[127.0.0.1]:8080", std::nullopt},
     };
+    Arguments given({"--http=0.0.0.0:8080"});
+    host::HostOptions options;
+    std::vector<std::string> rest;
+    EXPECT_EQ(host::parse_host_options(given.argc(), given.argv(), options, rest), std::nullopt);
+    ASSERT_TRUE(options.http);
+    EXPECT_EQ(options.http->address, "0.0.0.0");
+    EXPECT_EQ(options.http->port, 8080);
+    EXPECT_FALSE(host::HostOptions().http); // without the option nothing listens
+
     for (const Case& c : cases) {
         const std::optional<host::HttpListen> listen = host::parse_http_listen(c.text);
         ASSERT_EQ(listen.has_value(), c.listen.has_value()) << c.text;

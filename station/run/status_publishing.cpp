@@ -1,0 +1,202 @@
+#include "station/run/status_publishing.h"
+
+#include "host/clock.h"
+#include "host/platform.h"
+#include "station/acquisition/sampling.h"
+#include "station/records/observer_profile.h"
+#include "station/records/report_block.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace station {
+
+namespace {
+
+constexpr std::int64_t snapshot_interval_us = 500'000;
+
+std::string after_tag(const std::string& line) {
+    const std::size_t tag_end = line.find(']');
+    return tag_end == std::string::npos ? line : line.substr(tag_end + 1);
+}
+
+std::string activity_text(const StationState& st) {
+    switch (st.status.activity) {
+    case StationActivity::starting:
+        return "starting";
+    case StationActivity::first_use:
+        return "waiting for the operator on a first-use screen";
+    case StationActivity::calibrating:
+        return "calibrating the window length";
+    case StationActivity::acquiring:
+        return st.timing.scan_time_known ? "observing" : "timing the first sweep";
+    case StationActivity::paused:
+        return "paused";
+    case StationActivity::interface_error:
+        return "interface error: waiting for the operator on the port screen";
+    }
+    return {};
+}
+
+void publish(StationState& st) {
+    auto snapshot = std::make_shared<host::StatusSnapshot>();
+    fill_status_snapshot(st, *snapshot);
+    host::publish_snapshot(*st.status.snapshots, std::move(snapshot));
+    st.status.next_snapshot_us = host::real_monotonic_us() + snapshot_interval_us;
+}
+
+} // namespace
+
+void start_status_page(StationState& st, host::SnapshotBuffer& snapshots) {
+    st.status.snapshots = &snapshots;
+    st.status.started_us = host::real_monotonic_us();
+    st.status.next_snapshot_us = st.status.started_us;
+}
+
+void note_window_for_status(StationState& st, int level, const WindowStep& step) {
+    StatusPage& page = st.status;
+    page.level = level;
+    ++page.windows;
+    if (step.new_echo) {
+        ++page.echoes;
+        page.echo_seen = true;
+        page.echo_start_s = host::civil_time_us(*st.platform) / 1'000'000;
+        page.echo_ended = false;
+    }
+    if (step.ended_echo_windows > 0) {
+        page.echo_ended = true;
+        page.echo_length_windows = step.ended_echo_windows;
+    }
+}
+
+void note_level_for_status(StationState& st, int level) {
+    st.status.level = level;
+    ++st.status.windows;
+}
+
+void publish_status_when_due(StationState& st) {
+    if (st.status.snapshots != nullptr && host::real_monotonic_us() >= st.status.next_snapshot_us) {
+        publish(st);
+    }
+}
+
+void publish_status_now(StationState& st, StationActivity activity) {
+    st.status.activity = activity;
+    if (st.status.snapshots != nullptr) {
+        publish(st);
+    }
+}
+
+void note_status_error(StationState& st, std::string cp437_text) {
+    st.status.last_error = std::move(cp437_text);
+}
+
+void read_status_place(StationState& st) {
+    if (st.status.snapshots == nullptr) {
+        return;
+    }
+    read_observer_profile(st);
+    // The block pads the stored degrees as it goes: it works on a copy.
+    ObserverProfile profile = st.observer;
+    const auto lines = observer_block_lines(profile);
+    const ObserverProfile& p = st.observer;
+    const bool given = !(p.longitude_degrees + p.longitude_minutes + p.longitude_seconds +
+                         p.latitude_degrees + p.latitude_minutes + p.latitude_seconds)
+                            .empty();
+    st.status.longitude = given ? after_tag(lines[3]) : std::string();
+    st.status.latitude = given ? after_tag(lines[4]) : std::string();
+}
+
+std::string input_description(const StationState& st) {
+    const host::HostOptions& options = st.platform->options;
+    const int index = port_index(st.port);
+    const std::string port =
+        index >= 0 ? std::string(com_port_names[static_cast<std::size_t>(index)]) : "no port";
+    std::string behind;
+    if (options.simulate) {
+        behind = "the simulated receiver";
+    } else if (!options.raw_replay.empty()) {
+        behind = "RAW files replayed";
+    } else if (options.audio_file == "-") {
+        behind =
+            "raw samples from standard input at " + std::to_string(options.audio_rate_hz) + " Hz";
+    } else if (!options.audio_file.empty()) {
+        behind = "the recording " + options.audio_file;
+    } else if (options.audio_device) {
+        behind = options.audio_device->empty() ? "the default sound-card input"
+                                               : "the sound-card input " + *options.audio_device;
+    } else if (index >= 0) {
+        behind = options.com_devices[static_cast<std::size_t>(index)];
+    }
+    if (!behind.empty() && (options.audio_device || !options.audio_file.empty())) {
+        behind +=
+            options.audio_detector == host::AudioDetector::tone ? ", tone detector" : ", crossings";
+    }
+    return behind.empty() ? port : port + " (" + behind + ")";
+}
+
+void fill_status_snapshot(StationState& st, host::StatusSnapshot& s) {
+    host::Platform& platform = *st.platform;
+    const Settings& settings = st.settings;
+    const StatusPage& page = st.status;
+    s.station_time_s = host::civil_time_us(platform) / 1'000'000;
+    s.clock_utc = platform.clock.utc;
+    s.uptime_s = (host::real_monotonic_us() - page.started_us) / 1'000'000;
+
+    s.observer = st.observer.first_name + " " + st.observer.name;
+    s.city = st.observer.city;
+    s.country = st.observer.country;
+    s.longitude = page.longitude;
+    s.latitude = page.latitude;
+    s.activity = activity_text(st);
+    s.input = input_description(st);
+    s.last_error = page.last_error;
+
+    s.level = page.level;
+    s.baseline = st.detector.baseline;
+    s.high_threshold = settings.high_threshold;
+    s.low_threshold = settings.low_threshold;
+    s.delay_windows = settings.delay_windows;
+    s.seconds_per_window = st.timing.scan_time_known ? settings.seconds_per_window : 0;
+    s.scan_time_s = st.timing.scan_time_known ? settings.scan_time_s : 0;
+    s.window_ms = static_cast<double>(window_duration_us(settings.sampling_adjustment)) / 1000;
+    s.csa_mode = settings.csa_mode;
+    s.recording = settings.record_raw;
+    s.raw_file_name = st.recording.raw_file_name;
+
+    s.minute_echoes = st.tallies.minute.echo_count;
+    s.ten_minute_echoes = st.tallies.ten_minutes.echo_count;
+    s.hour_echoes = st.tallies.hour.echo_count;
+    s.current_hour = st.tallies.hour.current_hour;
+    s.hour_counts = st.tallies.hour_counts;
+    // The hour being observed has data from its start, before its first echo enters the day.
+    if (page.activity == StationActivity::acquiring && st.tallies.hour.count_loaded) {
+        s.hour_counts[static_cast<std::size_t>(std::clamp(s.current_hour, 0, 23))] =
+            static_cast<std::int16_t>(std::min(s.hour_echoes, 32767));
+    }
+    s.echoes_total = page.echoes;
+    s.windows_total = page.windows;
+    s.last_echo = {page.echo_seen, page.echo_start_s, page.echo_ended,
+                   page.echo_length_windows * settings.seconds_per_window};
+
+    // Paths below the data folder in the station's own spelling; the server finds them on
+    // disk whatever their letter case.
+    const DateNames& dates = st.dates;
+    s.today_files.clear();
+    s.month_files.clear();
+    if (!dates.day_stamp.empty()) {
+        s.today_files = {"dat/" + dates.dat_file_name, "sta/" + dates.sta_file_name};
+        if (settings.record_raw) {
+            s.today_files.push_back("raw/" + st.recording.raw_file_name);
+            s.today_files.push_back("ndx/" + st.recording.ndx_file_name);
+        }
+        const std::string month = dates.rmob_file_name.substr(
+            std::min<std::size_t>(4, dates.rmob_file_name.size())); // "MMYY.txt" of "RMOBMMYY.txt"
+        for (const char* table : {"RMOB", "FLUX", "RLEN"}) {
+            s.month_files.push_back("rmob/" + std::string(table) + month);
+        }
+    }
+    s.screen = platform.screen.pixels;
+}
+
+} // namespace station

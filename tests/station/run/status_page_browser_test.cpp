@@ -1,0 +1,271 @@
+// The built station running headless on the simulated box in real time with --http, its page
+// loaded by a real browser: headless Chromium shows the live screen image and the state table.
+#include "tests/host/http/http_client.h"
+#include "tests/host/png_read.h"
+#include "tests/host/temp_folder.h"
+#include "tests/station/station_fixture.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <optional>
+#include <regex>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// The station as a child process, its standard error kept in a file; ended by SIGTERM.
+struct RunningStation {
+    pid_t pid = -1;
+    fs::path errors;
+
+    RunningStation(const fs::path& drive, std::vector<std::string> options) {
+        errors = drive / "errors.txt";
+        const std::string program = NOCTIL_BINARY_DIR "/station/noctilv8";
+        options.insert(options.begin(), {program, "--headless", "--drive-c", drive.string()});
+        std::vector<char*> argv;
+        for (std::string& option : options) {
+            argv.push_back(option.data());
+        }
+        argv.push_back(nullptr);
+        pid = ::fork();
+        if (pid == 0) {
+            const int null_fd = ::open("/dev/null", O_RDWR);
+            const int error_fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(null_fd, STDIN_FILENO);
+            ::dup2(null_fd, STDOUT_FILENO);
+            ::dup2(error_fd, STDERR_FILENO);
+            ::execv(program.c_str(), argv.data());
+            ::_exit(127);
+        }
+    }
+    // The status page's port, from the line the station writes at start.
+    std::optional<int> status_port() const {
+        const std::regex line(R"(status page on http://127\.0\.0\.1:(\d+)/)");
+        for (auto waited = 0ms; waited < 60s; waited += 100ms) {
+            std::smatch match;
+            const std::string text = host_test::read_file(errors);
+            if (std::regex_search(text, match, line)) {
+                return std::stoi(match[1]);
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+        return std::nullopt;
+    }
+    // The exit status after SIGTERM, which ends the station as its Quit button does.
+    int stop() {
+        ::kill(pid, SIGTERM);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    ~RunningStation() {
+        if (pid > 0) {
+            stop();
+        }
+    }
+};
+
+struct RgbImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb; // three bytes a pixel, row by row
+
+    std::uint32_t at(int x, int y) const {
+        const std::size_t i = 3 * (static_cast<std::size_t>(y) * width + x);
+        return (rgb[i] << 16) | (rgb[i + 1] << 8) | rgb[i + 2];
+    }
+};
+
+RgbImage read_rgb_png(const fs::path& path) {
+    RgbImage image;
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) {
+        ADD_FAILURE() << "cannot read " << path;
+        return image;
+    }
+    png.format = PNG_FORMAT_RGB;
+    image.width = static_cast<int>(png.width);
+    image.height = static_cast<int>(png.height);
+    image.rgb.resize(PNG_IMAGE_SIZE(png));
+    if (!png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr)) {
+        ADD_FAILURE() << "cannot decode " << path;
+        image = {};
+    }
+    return image;
+}
+
+// Where the top `rows` of the station's screen stand in the browser's picture, pixel for
+// pixel in the palette's colours; nothing when they are not there.
+std::optional<std::pair<int, int>> find_screen_rows(const RgbImage& shot,
+                                                    const host_test::PngRead& screen, int rows) {
+    const auto screen_rgb = [&](int x, int y) {
+        const png_color c = screen.palette[screen.indices[static_cast<std::size_t>(y * 640 + x)]];
+        return static_cast<std::uint32_t>((c.red << 16) | (c.green << 8) | c.blue);
+    };
+    for (int top = 0; top + rows <= shot.height; ++top) {
+        for (int left = 0; left + 640 <= shot.width; ++left) {
+            bool same = true;
+            for (int y = 0; y < rows && same; ++y) {
+                for (int x = 0; x < 640 && same; ++x) {
+                    same = shot.at(left + x, top + y) == screen_rgb(x, y);
+                }
+            }
+            if (same) {
+                return std::pair{left, top};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+struct Browser {
+    std::string program;
+    host_test::TempFolder profile; // a fresh --user-data-dir for every run
+
+    // Runs headless Chromium on `url` with `what` (--screenshot=FILE, --dump-dom); its exit
+    // status, its standard output in `out`.
+    int run(const std::string& what, const std::string& url, const fs::path& out) {
+        std::string command = "timeout 180 '" + program +
+                              "' --headless --disable-gpu --disable-quic --no-first-run "
+                              "--disable-background-networking --disable-component-update "
+                              "--disable-sync --user-data-dir='" +
+                              (profile.path / "profile").string() + "'";
+        // Chromium's sandbox refuses to run as root; it is needed nowhere else.
+        if (::geteuid() == 0) {
+            command += " --no-sandbox";
+        }
+        command += " --window-size=1300,1100 --force-device-scale-factor=1 --hide-scrollbars " +
+                   what + " '" + url + "' >'" + out.string() + "' 2>'" +
+                   (profile.path / "chromium-errors.txt").string() + "'";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+std::optional<std::string> find_chromium() {
+    for (const char* name : {"chromium", "chromium-browser"}) {
+        const std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";
+        if (std::system(command.c_str()) == 0) {
+            return std::string(name);
+        }
+    }
+    return std::nullopt;
+}
+
+TEST(StatusPageBrowserTest, ChromiumShowsTheLiveScreenAndTheStateTable) {
+    host_test::TempFolder drive;
+    host_test::write_file(drive.path / "noctilv8" / "nv8.CFG", station_test::calibrated_settings);
+    host_test::write_file(drive.path / "noctilv8" / "OBSERVER.CFG",
+                          "[FIRST NAME]\r\nAda\r\n[NAME]\r\nTester\r\n[COUNTRY]\r\nFrance\r\n");
+    RunningStation station(drive.path, {"--simulate=seed=3", "--http", "127.0.0.1:0"});
+    const std::optional<int> port = station.status_port();
+    ASSERT_TRUE(port) << host_test::read_file(station.errors);
+
+    // Observing, on the simulated box, and alive: its windows go on between two snapshots.
+    const std::regex windows(R"("windows_total": (\d+))");
+    std::string json;
+    for (auto waited = 0ms; waited < 60s; waited += 200ms) {
+        json = host_test::http_get(*port, "/status.json").body;
+        if (json.find("\"activity\": \"observing\"") != std::string::npos) {
+            break;
+        }
+        std::this_thread::sleep_for(200ms);
+    }
+    ASSERT_NE(json.find("\"activity\": \"observing\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"input\": \"COM1 (the simulated receiver)\""), std::string::npos);
+    std::smatch first;
+    ASSERT_TRUE(std::regex_search(json, first, windows));
+    std::this_thread::sleep_for(1200ms);
+    const std::string later = host_test::http_get(*port, "/status.json").body;
+    std::smatch second;
+    ASSERT_TRUE(std::regex_search(later, second, windows));
+    EXPECT_GT(std::stoi(second[1]), std::stoi(first[1]));
+
+    const std::optional<std::string> chromium = find_chromium();
+    if (!chromium) {
+        station.stop();
+        GTEST_SKIP() << "Chromium is not installed (tools/install-deps.sh installs it)";
+    }
+    host_test::TempFolder temp;
+    Browser browser;
+    browser.program = *chromium;
+    const std::string url = "http://127.0.0.1:" + std::to_string(*port) + "/";
+    const fs::path shot = temp.path / "page.png";
+    const int status = browser.run("--screenshot='" + shot.string() + "'", url, "/dev/null");
+    if (!fs::exists(shot)) {
+        const fs::path probe = temp.path / "probe.png";
+        browser.run("--screenshot='" + probe.string() + "'", "data:text/html,<p>probe</p>",
+                    "/dev/null");
+        if (!fs::exists(probe)) {
+            station.stop();
+            GTEST_SKIP() << "Chromium cannot start here (status " << status << "): "
+                         << host_test::read_file(browser.profile.path / "chromium-errors.txt");
+        }
+        FAIL() << "Chromium starts but gave no screenshot of the page (status " << status
+               << "): " << host_test::read_file(browser.profile.path / "chromium-errors.txt");
+    }
+    // The screen as the server gives it now; its top rows (title, buttons, observer, status
+    // strip) stand still while observing, unlike the trace.
+    host_test::write_file(temp.path / "screen.png", host_test::http_get(*port, "/screen.png").body);
+    const host_test::PngRead screen = host_test::read_png(temp.path / "screen.png");
+    ASSERT_EQ(screen.width, 640);
+    ASSERT_EQ(screen.palette.size(), 16u);
+    const RgbImage page = read_rgb_png(shot);
+    ASSERT_GT(page.width, 640);
+    const auto placed = find_screen_rows(page, screen, 90);
+    EXPECT_TRUE(placed) << "the screen's top rows are nowhere in the browser's picture";
+
+    // The state table stands on its own background, with text on it.
+    constexpr std::uint32_t table_background = 0xfffbe6;
+    int left = page.width, top = page.height, right = -1, bottom = -1;
+    for (int y = 0; y < page.height; ++y) {
+        for (int x = 0; x < page.width; ++x) {
+            if (page.at(x, y) == table_background) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+        }
+    }
+    ASSERT_GT(right - left, 250) << "no state table in the browser's picture";
+    EXPECT_GT(bottom - top, 300);
+    int ink = 0;
+    for (int y = top; y <= bottom; ++y) {
+        for (int x = left; x <= right; ++x) {
+            const std::uint32_t c = page.at(x, y);
+            ink += ((c >> 16) & 255) + ((c >> 8) & 255) + (c & 255) < 200 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(ink, 2000) << "the state table holds no text";
+    if (placed) {
+        EXPECT_TRUE(left >= placed->first + 640 || top >= placed->second + 480)
+            << "the table lies over the screen";
+    }
+
+    // What the browser made of the page: the table's rows as the station gave them.
+    const fs::path dom = temp.path / "dom.html";
+    EXPECT_EQ(browser.run("--dump-dom", url, dom), 0);
+    const std::string parsed = host_test::read_file(dom);
+    EXPECT_NE(parsed.find("<th>State</th><td>observing</td>"), std::string::npos) << parsed;
+    EXPECT_NE(parsed.find("<th>Input</th><td>COM1 (the simulated receiver)</td>"),
+              std::string::npos);
+    EXPECT_NE(parsed.find("<h1>Ada Tester</h1>"), std::string::npos);
+
+    EXPECT_EQ(station.stop(), 0);
+}
+
+} // namespace
