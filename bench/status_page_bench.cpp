@@ -1,8 +1,8 @@
 // What the status page costs the sampling loop: the test each window makes, and the snapshot
 // it makes at most twice a second; and what the server's threads spend on a snapshot's screen.
-#include "host/display.h"
 #include "host/http/status_snapshot.h"
 #include "host/platform.h"
+#include "host/screenshot_png.h"
 #include "station/run/startup.h"
 #include "station/run/status_publishing.h"
 

@@ -87,4 +87,11 @@ const SndfileModule* sndfile_module(std::string& error) {
     return static_cast<const SndfileModule*>(loaded.table);
 }
 
+const HttpModule* http_module(std::string& error) {
+    static const LoadedModule loaded =
+        load_module<HttpModule>("HTTP", "noctilv8-http.so", "noctilv8_http_module");
+    error = loaded.error;
+    return static_cast<const HttpModule*>(loaded.table);
+}
+
 } // namespace host

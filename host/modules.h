@@ -1,14 +1,17 @@
 // The parts of the host layer that bring large libraries with them are modules, loaded only
-// when used: the SDL module (window, the speaker's tones, sound-card capture) and the
-// libsndfile module (audio files). Loading SDL brings the window system's, the sound
-// server's and their helpers' libraries, libsndfile every codec it knows; a headless run, or
-// one that asks only for --version, loads neither.
+// when used: the SDL module (window, the speaker's tones, sound-card capture), the libsndfile
+// module (audio files) and the HTTP module (the status page's web server). Loading SDL brings
+// the window system's, the sound server's and their helpers' libraries, libsndfile every codec
+// it knows, libmicrohttpd GnuTLS and its helpers; a headless run, or one that asks only for
+// --version, loads none of them.
 //
 // A module is a shared object with one entry point that returns its table of functions. It
 // is looked for beside the program (a station folder unpacked from files.zip), then in the
 // modules folder relative to the program's folder (the build tree and an installation,
 // which share that layout).
 #pragma once
+
+#include "host/http/http_answer.h"
 
 #include <array>
 #include <cstdint>
@@ -25,6 +28,8 @@ class AudioSource;
 class AudioRecorder;
 struct SdlWindow;  // the SDL module's window, private to it
 struct ToneOutput; // the SDL module's sound output, private to it
+struct HttpServer; // the HTTP module's server, private to it
+struct HttpListen;
 
 // Changed whenever a table below, or a record a module is handed, changes its form.
 inline constexpr int module_interface_version = 1;
@@ -74,10 +79,25 @@ struct SndfileModule {
                                                     std::string& error) = nullptr;
 };
 
+struct HttpModule {
+    int interface_version = 0;
+    const char* program_version = nullptr;
+
+    // Listens on `listen` and answers every request with answer(site, ...) on threads of its
+    // own, within `limits`; `port` gives the port listened on. Null, and a message, when the
+    // address cannot be used.
+    HttpServer* (*start_server)(const HttpListen& listen, const StatusServerLimits& limits,
+                                HttpAnswerFunction answer, void* site, int& port,
+                                std::string& error) = nullptr;
+    // Closes every connection and ends the server's threads.
+    void (*stop_server)(HttpServer* server) = nullptr;
+};
+
 // Loads the module the first time it is asked for; null, and the reason, when it cannot be
 // loaded (the same reason every later time).
 const SdlModule* sdl_module(std::string& error);
 const SndfileModule* sndfile_module(std::string& error);
+const HttpModule* http_module(std::string& error);
 
 // The folders a module is looked for in, in order.
 std::vector<std::string> module_folders();
@@ -88,4 +108,5 @@ std::vector<std::string> module_folders();
 extern "C" {
 const host::SdlModule* noctilv8_sdl_module();
 const host::SndfileModule* noctilv8_sndfile_module();
+const host::HttpModule* noctilv8_http_module();
 }

@@ -85,7 +85,7 @@ inline HttpReply parse_reply(const std::string& received) {
 }
 
 // Sends `request` as it is and reads the reply up to the close.
-inline HttpReply exchange(int port, std::string_view request) {
+inline HttpReply send_request(int port, std::string_view request) {
     const int fd = connect_to_server(port);
     if (fd < 0) {
         return {};
@@ -97,8 +97,8 @@ inline HttpReply exchange(int port, std::string_view request) {
 }
 
 inline HttpReply http_request(int port, std::string_view method, std::string_view target) {
-    return exchange(port, std::string(method) + " " + std::string(target) +
-                              " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    return send_request(port, std::string(method) + " " + std::string(target) +
+                                  " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
 }
 
 inline HttpReply http_get(int port, std::string_view target) {

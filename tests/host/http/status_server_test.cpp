@@ -165,7 +165,7 @@ TEST(StatusServerTest, OnlyGetAndHeadAreServedAndABodyIsNeverWaitedFor) {
         EXPECT_EQ(host_test::header_value(reply, "Allow"), "GET, HEAD") << method;
     }
     // A request announcing a huge body gets its answer without the server reading the body.
-    const HttpReply upload = host_test::exchange(
+    const HttpReply upload = host_test::send_request(
         running.port(), "POST /files/dat/x HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: "
                         "100000000000\r\n\r\npart of the body");
     EXPECT_EQ(upload.status, 405);
@@ -224,7 +224,7 @@ TEST(StatusServerTest, AHugeRequestIsRefusedAndTheServerGoesOn) {
         "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Filler: " + std::string(1 << 20, 'a') + "\r\n\r\n";
     const std::string long_target = "GET /" + std::string(100000, 'a') + " HTTP/1.1\r\n\r\n";
     for (const std::string& request : {big_header, long_target}) {
-        const HttpReply reply = host_test::exchange(running.port(), request);
+        const HttpReply reply = host_test::send_request(running.port(), request);
         // The answer may be lost when the server closes while the request is still coming.
         EXPECT_TRUE(reply.status == 0 || reply.status == 414 || reply.status == 431)
             << reply.status;

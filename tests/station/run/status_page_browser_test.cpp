@@ -196,6 +196,18 @@ TEST(StatusPageBrowserTest, ChromiumShowsTheLiveScreenAndTheStateTable) {
     ASSERT_TRUE(std::regex_search(later, second, windows));
     EXPECT_GT(std::stoi(second[1]), std::stoi(first[1]));
 
+    // The web server is the HTTP module, loaded for --http alone: the station itself links
+    // neither it nor libmicrohttpd.
+    const std::string maps = host_test::read_file("/proc/" + std::to_string(station.pid) + "/maps");
+    EXPECT_NE(maps.find("/noctilv8-http.so"), std::string::npos);
+    EXPECT_NE(maps.find("libmicrohttpd"), std::string::npos);
+    const fs::path linked = drive.path / "ldd.txt";
+    ASSERT_EQ(
+        std::system(
+            ("ldd " NOCTIL_BINARY_DIR "/station/noctilv8 >'" + linked.string() + "'").c_str()),
+        0);
+    EXPECT_EQ(host_test::read_file(linked).find("microhttpd"), std::string::npos);
+
     const std::optional<std::string> chromium = find_chromium();
     if (!chromium) {
         station.stop();
@@ -266,6 +278,23 @@ TEST(StatusPageBrowserTest, ChromiumShowsTheLiveScreenAndTheStateTable) {
     EXPECT_NE(parsed.find("<h1>Ada Tester</h1>"), std::string::npos);
 
     EXPECT_EQ(station.stop(), 0);
+}
+
+TEST(StatusPageModuleTest, AStationWithoutItsHttpModuleSaysSoAndDoesNotStart) {
+    host_test::TempFolder temp;
+    fs::create_directories(temp.path / "alone");
+    fs::copy_file(NOCTIL_BINARY_DIR "/station/noctilv8", temp.path / "alone" / "noctilv8");
+    const fs::path errors = temp.path / "errors.txt";
+    const std::string command = "'" + (temp.path / "alone" / "noctilv8").string() +
+                                "' --headless --simulate --http 0 --drive-c '" +
+                                temp.path.string() + "' >/dev/null 2>'" + errors.string() + "'";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2);
+    EXPECT_NE(host_test::read_file(errors).find(
+                  "noctilv8: --http: the HTTP module noctilv8-http.so cannot be loaded"),
+              std::string::npos)
+        << host_test::read_file(errors);
+    EXPECT_FALSE(fs::exists(temp.path / "noctilv8")) << "the station started";
 }
 
 } // namespace

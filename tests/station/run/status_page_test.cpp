@@ -229,7 +229,7 @@ TEST_F(StatusPageTest, TwoHundredRequestsFromTwentyClientsLeaveTheWindowsTheirLe
         host_test::send_all(stalled.back(), "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n");
     }
     threads.emplace_back([&] {
-        host_test::exchange(
+        host_test::send_request(
             server.port, "GET / HTTP/1.1\r\nX-Filler: " + std::string(4 << 20, 'a') + "\r\n\r\n");
     });
     for (int client = 0; client < clients; ++client) {

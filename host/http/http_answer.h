@@ -1,0 +1,35 @@
+// What the status page's web server module and the host core say to each other: the limits
+// the server keeps, and the answer to a request, which the core makes and the server sends.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace host {
+
+struct StatusServerLimits {
+    unsigned connection_limit = 32;          // open connections at once; more wait for a free one
+    unsigned idle_timeout_s = 10;            // a connection that sends or takes nothing is closed
+    std::size_t request_bytes_limit = 16384; // request line and headers; more get 431 and a close
+    unsigned threads = 2;                    // the event loops that answer and send
+};
+
+struct HttpAnswer {
+    unsigned status = 200;
+    std::string content_type;
+    std::vector<std::pair<std::string, std::string>> headers; // besides the content type
+    std::string body;                                         // unless a file is sent
+    int file_fd = -1; // a file to send: the server sends it and closes it
+    std::uint64_t file_size_bytes = 0;
+};
+
+// The core's answer to each request, called on the server's threads with the request's
+// method and its path as it came, still percent-encoded (without the query).
+using HttpAnswerFunction = HttpAnswer (*)(void* site, std::string_view method,
+                                          std::string_view encoded_path);
+
+} // namespace host

@@ -1,0 +1,33 @@
+// What the status page answers to each request: the pages made from the latest snapshot and
+// the files of the data folder. Pure of any server, so the web server module only carries the
+// answers.
+#pragma once
+
+#include "host/http/http_answer.h"
+#include "host/http/status_snapshot.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace host {
+
+struct StatusSite {
+    SnapshotBuffer* snapshots = nullptr;
+    std::filesystem::path data_folder;
+    // The latest snapshot's screen as PNG, encoded once for every client that asks for it.
+    std::mutex png_mutex;
+    std::uint64_t png_sequence = 0;
+    std::shared_ptr<const std::string> png;
+};
+
+// The answer to `method` on `encoded_path`: GET and HEAD of "/", "/screen.png",
+// "/status.json", "/metrics" and "/files/..."; 404 for any other path or a file the data
+// folder may not give, 405 for other methods, 503 before the first snapshot.
+HttpAnswer answer_status_request(StatusSite& site, std::string_view method,
+                                 std::string_view encoded_path);
+
+} // namespace host
