@@ -1,17 +1,17 @@
 # The distribution folder, `cmake --install` of the archive, and the Debian package.
 #
 # dist/ holds noctilv8-install, noctilv8-command and files.zip: the station program, the
-# modules it loads for a window, sound and audio files, and the three files the station
-# expects in its folder (written by the station's own code, which the archive tool links). An
-# observer copies the folder to a machine and runs ./noctilv8-install in it; the unpacked
-# station finds its modules beside itself.
+# modules it loads for a window, sound, audio files and the status page, and the three files
+# the station expects in its folder (written by the station's own code, which the archive tool
+# links). An observer copies the folder to a machine and runs ./noctilv8-install in it; the
+# unpacked station finds its modules beside itself.
 
 set(NOCTIL_DIST_DIR ${PROJECT_BINARY_DIR}/dist)
 # The archive's programs carry no debug information: an observing machine has no use for it.
 set(NOCTIL_DIST_STAGE_DIR ${PROJECT_BINARY_DIR}/dist-stage)
 set(NOCTIL_DIST_ENTRIES "")
 set(NOCTIL_DIST_STRIP_COMMANDS "")
-foreach(target IN ITEMS noctilv8 noctilv8-sdl noctilv8-sndfile)
+foreach(target IN ITEMS noctilv8 noctilv8-sdl noctilv8-sndfile noctilv8-http)
   set(staged ${NOCTIL_DIST_STAGE_DIR}/$<TARGET_FILE_NAME:${target}>)
   list(APPEND NOCTIL_DIST_STRIP_COMMANDS
     COMMAND ${CMAKE_STRIP} --strip-unneeded -o ${staged} $<TARGET_FILE:${target}>)
@@ -22,7 +22,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E make_directory ${NOCTIL_DIST_DIR} ${NOCTIL_DIST_STAGE_DIR}
   ${NOCTIL_DIST_STRIP_COMMANDS}
   COMMAND noctil-make-archive ${NOCTIL_DIST_DIR}/files.zip ${NOCTIL_DIST_ENTRIES}
-  DEPENDS noctil-make-archive noctilv8 noctilv8-sdl noctilv8-sndfile
+  DEPENDS noctil-make-archive noctilv8 noctilv8-sdl noctilv8-sndfile noctilv8-http
   COMMENT "Writing the distribution archive files.zip"
   VERBATIM)
 

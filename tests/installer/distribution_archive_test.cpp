@@ -33,8 +33,9 @@ TEST(DistributionArchive, HoldsTheStationItsModulesAndItsThreeInstalledFiles) {
     for (const auto& [name, entry] : entries) {
         names.push_back(name);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"OBSERVER.CFG", "noctilv8", "noctilv8-sdl.so",
-                                               "noctilv8-sndfile.so", "nv8.CFG", "sauve"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"OBSERVER.CFG", "noctilv8", "noctilv8-http.so",
+                                               "noctilv8-sdl.so", "noctilv8-sndfile.so", "nv8.CFG",
+                                               "sauve"}));
     ASSERT_EQ(entries.count("noctilv8"), 1u);
     EXPECT_EQ(entries.at("noctilv8").mode & 0111u, 0111u);
     EXPECT_EQ(entries.at("nv8.CFG").content, "*\r\n");
@@ -67,7 +68,8 @@ TEST(DistributionArchive, TheUnpackedStationRunsWithTheModulesBesideIt) {
         fs::permissions(path, static_cast<fs::perms>(entry.mode));
     }
     const fs::path station = folder.path / "noctilv8";
-    for (const char* program : {"noctilv8", "noctilv8-sdl.so", "noctilv8-sndfile.so"}) {
+    for (const char* program :
+         {"noctilv8", "noctilv8-sdl.so", "noctilv8-sndfile.so", "noctilv8-http.so"}) {
         const auto sections = run_in(folder.path, "/usr/bin/readelf", {"-S", program}, "", {});
         EXPECT_NE(sections.out.find(".text"), std::string::npos) << "case=" << program;
         EXPECT_EQ(sections.out.find(".debug_"), std::string::npos) << "case=" << program;
@@ -81,6 +83,7 @@ TEST(DistributionArchive, TheUnpackedStationRunsWithTheModulesBesideIt) {
                                .out);
     EXPECT_EQ(version.err.find("libSDL2"), std::string::npos);
     EXPECT_EQ(version.err.find("libsndfile"), std::string::npos);
+    EXPECT_EQ(version.err.find("libmicrohttpd"), std::string::npos);
 
     // A file libsndfile does not know: the module beside the station read it and said so.
     write_file(folder.path / "noise.wav", "not a recording");
