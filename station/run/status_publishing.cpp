@@ -5,6 +5,7 @@
 #include "station/acquisition/sampling.h"
 #include "station/records/observer_profile.h"
 #include "station/records/report_block.h"
+#include "station/records/rmob_pair.h"
 
 #include <algorithm>
 #include <memory>
@@ -150,7 +151,9 @@ void fill_status_snapshot(StationState& st, host::StatusSnapshot& s) {
     s.latitude = page.latitude;
     s.activity = activity_text(st);
     s.input = input_description(st);
-    s.last_error = page.last_error;
+    // An upload that failed is the latest trouble until the station meets its own.
+    s.last_error =
+        page.last_error.empty() && st.rmob.status_failed ? st.rmob.status_text : page.last_error;
 
     s.level = page.level;
     s.baseline = st.detector.baseline;
@@ -184,6 +187,7 @@ void fill_status_snapshot(StationState& st, host::StatusSnapshot& s) {
     const DateNames& dates = st.dates;
     s.today_files.clear();
     s.month_files.clear();
+    s.colorgramme.clear();
     if (!dates.day_stamp.empty()) {
         s.today_files = {"dat/" + dates.dat_file_name, "sta/" + dates.sta_file_name};
         if (settings.record_raw) {
@@ -194,6 +198,11 @@ void fill_status_snapshot(StationState& st, host::StatusSnapshot& s) {
             std::min<std::size_t>(4, dates.rmob_file_name.size())); // "MMYY.txt" of "RMOBMMYY.txt"
         for (const char* table : {"RMOB", "FLUX", "RLEN"}) {
             s.month_files.push_back("rmob/" + std::string(table) + month);
+        }
+        // The month's RMOB pair, written beside the tables when the hours are UT.
+        if (const std::string name = rmob_pair_name(st); !name.empty()) {
+            s.month_files.push_back("rmob/" + rmob_text_file_name(name, dates.month, dates.year));
+            s.colorgramme = "rmob/" + colorgramme_file_name(name, dates.month, dates.year);
         }
     }
     s.screen = platform.screen.pixels;

@@ -70,8 +70,15 @@ TEST_F(StatusPageTest, ASnapshotHoldsTheStateTheScreenAndTheFilesOfTheDayAndMont
     EXPECT_EQ(s.hour_counts[6], -1);
     EXPECT_EQ(s.today_files, (std::vector<std::string>{"dat/01022027.dat", "sta/01022027.sta",
                                                        "raw/01022705.RAW", "ndx/01022705.NDX"}));
-    EXPECT_EQ(s.month_files, (std::vector<std::string>{"rmob/RMOB0227.txt", "rmob/FLUX0227.txt",
-                                                       "rmob/RLEN0227.txt"}));
+    EXPECT_EQ(s.month_files,
+              (std::vector<std::string>{"rmob/RMOB0227.txt", "rmob/FLUX0227.txt",
+                                        "rmob/RLEN0227.txt", "rmob/Tester_022027rmob.TXT"}));
+    EXPECT_EQ(s.colorgramme, "rmob/Tester_022027.jpg");
+    EXPECT_EQ(s.last_error, "");
+    st.rmob.status_text = "RMOB upload failed: Login denied";
+    st.rmob.status_failed = true;
+    station::fill_status_snapshot(st, s);
+    EXPECT_EQ(s.last_error, "RMOB upload failed: Login denied");
     EXPECT_TRUE(std::equal(s.screen.begin(), s.screen.end(), platform.screen.pixels.begin()));
     EXPECT_EQ(s.longitude, host::cp437("002°2108 E"));
     EXPECT_EQ(s.latitude, host::cp437("048°5112 N"));
