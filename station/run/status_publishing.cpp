@@ -109,31 +109,29 @@ void read_status_place(StationState& st) {
 }
 
 std::string input_description(const StationState& st) {
-    const host::HostOptions& options = st.platform->options;
+    const host::Platform& platform = *st.platform;
+    const host::HostOptions& options = platform.options;
     const int index = port_index(st.port);
-    const std::string port =
-        index >= 0 ? std::string(com_port_names[static_cast<std::size_t>(index)]) : "no port";
-    std::string behind;
-    if (options.simulate) {
-        behind = "the simulated receiver";
-    } else if (!options.raw_replay.empty()) {
-        behind = "RAW files replayed";
-    } else if (options.audio_file == "-") {
-        behind =
-            "raw samples from standard input at " + std::to_string(options.audio_rate_hz) + " Hz";
-    } else if (!options.audio_file.empty()) {
-        behind = "the recording " + options.audio_file;
-    } else if (options.audio_device) {
-        behind = options.audio_device->empty() ? "the default sound-card input"
-                                               : "the sound-card input " + *options.audio_device;
-    } else if (index >= 0) {
-        behind = options.com_devices[static_cast<std::size_t>(index)];
+    if (index < 0) {
+        return "no port";
     }
-    if (!behind.empty() && (options.audio_device || !options.audio_file.empty())) {
+    std::string behind = host::com_port_source(platform, index);
+    if (platform.ports.audio) {
+        // Which audio, and what turns it into levels.
+        if (options.audio_file == "-") {
+            behind += ": raw samples from standard input at " +
+                      std::to_string(options.audio_rate_hz) + " Hz";
+        } else if (!options.audio_file.empty()) {
+            behind += ": the recording " + options.audio_file;
+        } else if (options.audio_device) {
+            behind += options.audio_device->empty()
+                          ? ": the default sound-card input"
+                          : ": the sound-card input " + *options.audio_device;
+        }
         behind +=
             options.audio_detector == host::AudioDetector::tone ? ", tone detector" : ", crossings";
     }
-    return behind.empty() ? port : port + " (" + behind + ")";
+    return std::string(com_port_names[static_cast<std::size_t>(index)]) + " (" + behind + ")";
 }
 
 void fill_status_snapshot(StationState& st, host::StatusSnapshot& s) {

@@ -187,7 +187,7 @@ TEST(StatusPageBrowserTest, ChromiumShowsTheLiveScreenAndTheStateTable) {
         std::this_thread::sleep_for(200ms);
     }
     ASSERT_NE(json.find("\"activity\": \"observing\""), std::string::npos) << json;
-    EXPECT_NE(json.find("\"input\": \"COM1 (the simulated receiver)\""), std::string::npos);
+    EXPECT_NE(json.find("\"input\": \"COM1 (the simulated box)\""), std::string::npos);
     std::smatch first;
     ASSERT_TRUE(std::regex_search(json, first, windows));
     std::this_thread::sleep_for(1200ms);
@@ -273,8 +273,7 @@ TEST(StatusPageBrowserTest, ChromiumShowsTheLiveScreenAndTheStateTable) {
     EXPECT_EQ(browser.run("--dump-dom", url, dom), 0);
     const std::string parsed = host_test::read_file(dom);
     EXPECT_NE(parsed.find("<th>State</th><td>observing</td>"), std::string::npos) << parsed;
-    EXPECT_NE(parsed.find("<th>Input</th><td>COM1 (the simulated receiver)</td>"),
-              std::string::npos);
+    EXPECT_NE(parsed.find("<th>Input</th><td>COM1 (the simulated box)</td>"), std::string::npos);
     EXPECT_NE(parsed.find("<h1>Ada Tester</h1>"), std::string::npos);
 
     EXPECT_EQ(station.stop(), 0);

@@ -1,5 +1,6 @@
 // The station's status page in-process: what a snapshot holds of a known state, how often the
 // sampling loop makes one, and the windows' length while twenty clients load the server.
+#include "host/audio_input.h"
 #include "host/http/status_server.h"
 #include "station/run/status_publishing.h"
 #include "tests/host/http/http_client.h"
@@ -114,36 +115,37 @@ TEST_F(StatusPageTest, TheLastEchoAndTheCountsSinceTheStartFollowTheWindows) {
 TEST_F(StatusPageTest, TheInputNamesThePortAndWhatStandsBehindIt) {
     struct Case {
         std::function<void(host::HostOptions&)> options;
+        bool audio; // the audio replaces the box
         station::PortChoice port;
         const char* input;
     };
     const Case cases[] = {
-        {[](auto&) {}, station::PortChoice::com2, "COM2 (/dev/ttyS1)"},
-        {[](auto& o) { o.com_devices[0] = "/dev/ttyUSB0"; }, station::PortChoice::com1,
+        {[](auto&) {}, false, station::PortChoice::com2, "COM2 (/dev/ttyS1)"},
+        {[](auto& o) { o.com_devices[0] = "/dev/ttyUSB0"; }, false, station::PortChoice::com1,
          "COM1 (/dev/ttyUSB0)"},
-        {[](auto& o) { o.simulate = ""; }, station::PortChoice::com1,
-         "COM1 (the simulated receiver)"},
-        {[](auto& o) { o.audio_file = "night.wav"; }, station::PortChoice::com1,
-         "COM1 (the recording night.wav, crossings)"},
+        {[](auto& o) { o.simulate = ""; }, false, station::PortChoice::com1,
+         "COM1 (the simulated box)"},
+        {[](auto& o) { o.audio_file = "night.wav"; }, true, station::PortChoice::com1,
+         "COM1 (the audio input: the recording night.wav, crossings)"},
         {[](auto& o) {
              o.audio_file = "-";
              o.audio_rate_hz = 12000;
              o.audio_detector = host::AudioDetector::tone;
          },
-         station::PortChoice::com1,
-         "COM1 (raw samples from standard input at 12000 Hz, tone detector)"},
-        {[](auto& o) { o.audio_device = ""; }, station::PortChoice::com1,
-         "COM1 (the default sound-card input, crossings)"},
-        {[](auto& o) { o.raw_replay = {"raw"}; }, station::PortChoice::com1,
-         "COM1 (RAW files replayed)"},
-        {[](auto&) {}, station::PortChoice::none, "no port"},
+         true, station::PortChoice::com1,
+         "COM1 (the audio input: raw samples from standard input at 12000 Hz, tone detector)"},
+        {[](auto& o) { o.audio_device = ""; }, true, station::PortChoice::com1,
+         "COM1 (the audio input: the default sound-card input, crossings)"},
+        {[](auto&) {}, false, station::PortChoice::none, "no port"},
     };
     for (const Case& c : cases) {
         platform.options = host::HostOptions{};
         c.options(platform.options);
+        platform.ports.audio = c.audio ? std::make_shared<host::AudioInput>() : nullptr;
         st.port = c.port;
         EXPECT_EQ(station::input_description(st), c.input);
     }
+    platform.ports.audio = nullptr;
 }
 
 TEST_F(StatusPageTest, TheLoopPublishesAtMostTwiceASecondAndNothingWithoutThePage) {
