@@ -256,6 +256,8 @@ struct StationState {
 
 // How a run of the main loop (or a first-use screen) ends observing. first_use_needed: a
 // headless run without a script would need a first-use screen, which nothing can answer.
-enum class StationOutcome { quit, reset, restart, first_use_needed };
+// port_unavailable: a headless run without a script found its port's device unusable, and
+// nothing could answer the port screen either.
+enum class StationOutcome { quit, reset, restart, first_use_needed, port_unavailable };
 
 } // namespace station

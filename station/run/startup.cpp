@@ -37,8 +37,8 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
-#include <vector>
 #include <utility>
+#include <vector>
 
 namespace station {
 
@@ -121,6 +121,13 @@ void report_first_use_needed(StationState& st, std::string_view missing) {
             std::to_string(first_use_exit_status));
 }
 
+void report_port_unavailable(const StationState& st, std::string_view problem) {
+    journal(st.settings.com_port_name + ": " + std::string(problem) +
+            "; a headless run without --script cannot show the port screen, so the station "
+            "ends with its settings kept; exit status " +
+            std::to_string(port_unavailable_exit_status));
+}
+
 void journal_observing_start(StationState& st) {
     const int index = port_index(st.port);
     const std::string port = index < 0
@@ -150,13 +157,15 @@ int run_station(StationState& st) {
         start_rmob_uploads(st);
         for (;;) {
             const StationOutcome outcome = start_observing(st);
-            if (outcome == StationOutcome::first_use_needed) {
+            if (outcome == StationOutcome::first_use_needed ||
+                outcome == StationOutcome::port_unavailable) {
                 // Nothing was observed in this start: no count to store, no table to write.
                 if (host::byte_file_open(st.recording.raw_file)) {
                     close_raw_file(st);
                 }
                 stop_rmob_uploads(st, 0);
-                return first_use_exit_status;
+                return outcome == StationOutcome::first_use_needed ? first_use_exit_status
+                                                                   : port_unavailable_exit_status;
             }
             if (outcome == StationOutcome::quit) {
                 break;
@@ -248,6 +257,13 @@ std::optional<StationOutcome> begin_observing(StationState& st) {
     // A device that cannot be opened or has no modem lines gives no pulse at all: calibration
     // could only climb to its limit, so the port screen comes back at once and says why.
     if (std::string problem = interface_power_on(st); !problem.empty()) {
+        if (!screens_can_be_answered(st)) {
+            // The interface error would empty nv8.CFG and wait on a port screen nobody sees:
+            // an unattended station keeps its calibrated settings and ends, to be started
+            // again once the device is there.
+            report_port_unavailable(st, problem);
+            return StationOutcome::port_unavailable;
+        }
         report_interface_error(st, std::move(problem));
         return StationOutcome::restart;
     }

@@ -12,6 +12,10 @@ namespace station {
 // (no language, no observer name or no port): nothing could answer it. The service does not
 // restart the station on it (its unit is written with the same value).
 inline constexpr int first_use_exit_status = NOCTIL_FIRST_USE_EXIT_STATUS;
+// The exit status of a headless start without a script whose port's device cannot be used (a
+// USB adapter not plugged in or not yet there at boot): the settings stay as they are, and the
+// service starts the station again after its pause (EX_UNAVAILABLE).
+inline constexpr int port_unavailable_exit_status = 69;
 
 // The program: builds the screen, observes until the operator quits, shuts down.
 // Returns the process exit status.

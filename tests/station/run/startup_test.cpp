@@ -276,6 +276,22 @@ TEST_F(StartupTest, APortThatCannotBeUsedGoesStraightToTheInterfaceErrorScreen) 
     }
 }
 
+TEST_F(StartupTest, AHeadlessStationWhosePortCannotBeUsedKeepsItsSettingsAndEnds) {
+    prepare_files(calibrated_settings);
+    set_clock("2027-01-31T12:00:00");
+    platform.options.com_devices[0] = "/nonexistent/ttyS0";
+    platform.options.headless = true;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(station::run_station(st), station::port_unavailable_exit_status);
+    const std::string journal = testing::internal::GetCapturedStderr();
+    EXPECT_NE(journal.find("COM1: /nonexistent/ttyS0 is missing"), std::string::npos) << journal;
+    EXPECT_NE(station::port_unavailable_exit_status, station::first_use_exit_status)
+        << "the service starts the station again on this status, not on the first-use one";
+    EXPECT_EQ(read_file("c:\\noctilv8\\nv8.CFG"), std::string(calibrated_settings))
+        << "the calibrated settings survive a device that is not there yet";
+    EXPECT_EQ(console_text(), "") << "no closing screen";
+}
+
 TEST_F(StartupTest, PremeasuredBaselineIsTheRoundedMeanOfFiveWindows) {
     struct Case {
         std::vector<int> levels;
