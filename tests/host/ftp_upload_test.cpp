@@ -57,7 +57,9 @@ struct UploadTest : ::testing::Test {
         s.netrc_file = netrc;
         s.first_pause_ms = 100;
         s.longest_pause_ms = 400;
-        s.response_timeout_ms = 1000;
+        // Long enough for a test server on a loaded machine: only the silent server's test
+        // waits for this to run out.
+        s.response_timeout_ms = 20'000;
         s.log = log;
         return s;
     }
@@ -122,9 +124,7 @@ TEST_F(UploadTest, AWrongPasswordIsReportedWithoutTheLogin) {
     server.start();
     host_test::write_netrc(netrc, "127.0.0.1", server.user, "not-the-password");
     host::Uploads uploads;
-    host::UploadSettings patient = settings(server.port);
-    patient.response_timeout_ms = 20'000; // pyftpdlib answers a failed login after 3 s
-    start_uploads(uploads, patient);
+    start_uploads(uploads, settings(server.port)); // pyftpdlib answers a failed login after 3 s
     send_files(uploads, {{"B.TXT", "text"}});
     ASSERT_TRUE(eventually([&] { return upload_status(uploads).failures >= 1; }));
     const host::UploadStatus status = upload_status(uploads);
@@ -143,7 +143,9 @@ TEST_F(UploadTest, AServerThatSaysNothingFailsWhileFilesAreStillHandedOver) {
     host_test::SilentServer silent;
     host_test::write_netrc(netrc, "127.0.0.1", "observer", "s3cret-pass");
     host::Uploads uploads;
-    start_uploads(uploads, settings(silent.port));
+    host::UploadSettings impatient = settings(silent.port);
+    impatient.response_timeout_ms = 1000;
+    start_uploads(uploads, impatient);
     send_files(uploads, {{"C.TXT", "first"}});
     // While the worker waits on the silent server, handing files over goes on: a caller
     // that waited for the network would never get past this loop's first turn.
