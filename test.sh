@@ -20,6 +20,14 @@ ctest --preset clang -j "$jobs"
 
 (cd build-release && rm -f ./*.deb ./*.ddeb && cpack -G DEB >/dev/null)
 lintian --fail-on error,warning build-release/noctilv8_*.deb
+# The modules are loaded with dlopen: the package must still depend on what they link, and
+# recommend the colorgramme's font.
+depends=$(dpkg-deb -f build-release/noctilv8_*.deb Depends)
+for library in libsdl2-2.0-0 libsndfile1 libmicrohttpd12 libcairo2 libturbojpeg0 libcurl4; do
+  [[ ", $depends," == *", $library "* ]] || { echo "package: no dependency on $library" >&2; exit 1; }
+done
+[ "$(dpkg-deb -f build-release/noctilv8_*.deb Recommends)" = fonts-dejavu-core ] ||
+  { echo "package: fonts-dejavu-core is not recommended" >&2; exit 1; }
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "$jobs"

@@ -1,17 +1,19 @@
 # The distribution folder, `cmake --install` of the archive, and the Debian package.
 #
-# dist/ holds noctilv8-install, noctilv8-command and files.zip: the station program, the
-# modules it loads for a window, sound, audio files and the status page, and the three files
-# the station expects in its folder (written by the station's own code, which the archive tool
-# links). An observer copies the folder to a machine and runs ./noctilv8-install in it; the
-# unpacked station finds its modules beside itself.
+# dist/ holds noctilv8-install, noctilv8-command and files.zip: the station program, every
+# module of the host layer (window and sound, audio files, the status page, the RMOB
+# colorgramme, the RMOB uploads), and the three files the station expects in its folder
+# (written by the station's own code, which the archive tool links). An observer copies the
+# folder to a machine and runs ./noctilv8-install in it; the unpacked station finds its
+# modules beside itself.
 
 set(NOCTIL_DIST_DIR ${PROJECT_BINARY_DIR}/dist)
 # The archive's programs carry no debug information: an observing machine has no use for it.
 set(NOCTIL_DIST_STAGE_DIR ${PROJECT_BINARY_DIR}/dist-stage)
 set(NOCTIL_DIST_ENTRIES "")
 set(NOCTIL_DIST_STRIP_COMMANDS "")
-foreach(target IN ITEMS noctilv8 noctilv8-sdl noctilv8-sndfile noctilv8-http)
+get_property(NOCTIL_HOST_MODULES GLOBAL PROPERTY NOCTIL_HOST_MODULES)
+foreach(target IN ITEMS noctilv8 ${NOCTIL_HOST_MODULES})
   set(staged ${NOCTIL_DIST_STAGE_DIR}/$<TARGET_FILE_NAME:${target}>)
   list(APPEND NOCTIL_DIST_STRIP_COMMANDS
     COMMAND ${CMAKE_STRIP} --strip-unneeded -o ${staged} $<TARGET_FILE:${target}>)
@@ -22,7 +24,7 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E make_directory ${NOCTIL_DIST_DIR} ${NOCTIL_DIST_STAGE_DIR}
   ${NOCTIL_DIST_STRIP_COMMANDS}
   COMMAND noctil-make-archive ${NOCTIL_DIST_DIR}/files.zip ${NOCTIL_DIST_ENTRIES}
-  DEPENDS noctil-make-archive noctilv8 noctilv8-sdl noctilv8-sndfile noctilv8-http
+  DEPENDS noctil-make-archive noctilv8 ${NOCTIL_HOST_MODULES}
   COMMENT "Writing the distribution archive files.zip"
   VERBATIM)
 
@@ -96,7 +98,12 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${NOCTIL_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
+# dpkg-shlibdeps reads every ELF file of the package, the modules too, so what the modules
+# load with dlopen is a dependency like what the programs link.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The colorgramme's texts are drawn in DejaVu Sans (NOCTIL_RMOB_FONT); without the font they
+# take the system's sans-serif face, and every file is written all the same.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-dejavu-core)
 # Stripped programs and modules in the package; their debug information goes to a package of
 # its own, noctilv8-dbgsym (a .ddeb), as Debian's own packages do.
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)

@@ -1,8 +1,7 @@
 #include "host/ftp_upload.h"
 
 #include "host/dos_files.h"
-
-#include <curl/curl.h>
+#include "host/modules.h"
 
 #include <algorithm>
 #include <atomic>
@@ -45,25 +44,6 @@ std::string pause_text(std::int64_t pause_ms) {
     return std::to_string(pause_ms) + " ms";
 }
 
-struct Reader {
-    const std::string* bytes = nullptr;
-    std::size_t pos = 0;
-};
-
-std::size_t read_bytes(char* buffer, std::size_t size, std::size_t count, void* user) {
-    auto* reader = static_cast<Reader*>(user);
-    const std::size_t n = std::min(size * count, reader->bytes->size() - reader->pos);
-    std::copy_n(reader->bytes->data() + reader->pos, n, buffer);
-    reader->pos += n;
-    return n;
-}
-
-int check_abort(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<const std::atomic<bool>*>(user)->load() ? 1 : 0;
-}
-
-std::once_flag curl_started;
-
 } // namespace
 
 struct UploadWorker {
@@ -76,8 +56,12 @@ struct UploadWorker {
     std::uint64_t next_generation = 1;
     Clock::time_point next_try{};
     std::int64_t pause_ms = 0;
-    bool draining = false;          // stopping: one more try of what waits, then end
-    bool finished = false;          // the thread has left its loop
+    bool draining = false; // stopping: one more try of what waits, then end
+    bool finished = false; // the thread has left its loop
+    // The libcurl module cannot be loaded: nothing is sent in this run, and the record keeps
+    // what waits for the next start, as of the handing-over before next_generation.
+    bool cannot_send = false;
+    std::uint64_t recorded_generation = 0;
     std::atomic<bool> abort{false}; // ends a transfer in progress
     UploadStatus status;
     std::vector<std::string> recorded; // the names the record holds now
@@ -85,42 +69,12 @@ struct UploadWorker {
 
 namespace {
 
-// Sends one file through the handle; "" when it arrived, else libcurl's reason.
-std::string send_one(CURL* curl, const UploadWorker& worker, const Waiting& file) {
-    const UploadSettings& s = worker.settings;
-    char error[CURL_ERROR_SIZE] = {};
-    Reader reader{file.bytes.get(), 0};
-    const std::string url = ftp_file_url(s.folder, file.name);
-    const std::string netrc = s.netrc_file.string();
-    const long response_timeout_s = static_cast<long>((s.response_timeout_ms + 999) / 1000);
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "ftp");
-    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl, CURLOPT_TRANSFERTEXT, 0L); // binary (TYPE I)
-    curl_easy_setopt(curl, CURLOPT_READFUNCTION, read_bytes);
-    curl_easy_setopt(curl, CURLOPT_READDATA, &reader);
-    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(file.bytes->size()));
-    // The login only from the netrc file, never from anything the station keeps.
-    curl_easy_setopt(curl, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_REQUIRED));
-    curl_easy_setopt(curl, CURLOPT_NETRC_FILE, netrc.c_str());
-    // Passive mode (EPSV, then PASV) is libcurl's own; no active port is ever offered.
-    curl_easy_setopt(curl, CURLOPT_FTP_USE_EPSV, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(s.response_timeout_ms));
-    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, response_timeout_s);
-    // A data connection that stops moving counts as failed too.
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, response_timeout_s);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, check_abort);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &worker.abort);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-    const CURLcode code = curl_easy_perform(curl);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
-    if (code == CURLE_OK) {
-        return {};
-    }
-    return error[0] != '\0' ? std::string(error) : std::string(curl_easy_strerror(code));
+FtpStore store_of(const UploadWorker& worker, const Waiting& file) {
+    return {.url = ftp_file_url(worker.settings.folder, file.name),
+            .netrc_file = worker.settings.netrc_file.string(),
+            .bytes = file.bytes.get(),
+            .response_timeout_ms = worker.settings.response_timeout_ms,
+            .abort = &worker.abort};
 }
 
 // Rewrites the record with the names waiting, or removes it when none is.
@@ -187,6 +141,21 @@ void run_worker(UploadWorker& worker) {
             worker.wake.wait(lock);
             continue;
         }
+        if (worker.cannot_send) {
+            if (worker.recorded_generation != worker.next_generation) {
+                worker.recorded_generation = worker.next_generation;
+                const std::vector<std::string> names = waiting_names(worker.queue);
+                lock.unlock();
+                keep_record(worker, names);
+                lock.lock();
+                continue;
+            }
+            if (worker.draining) {
+                break;
+            }
+            worker.wake.wait(lock);
+            continue;
+        }
         if (!worker.draining && Clock::now() < worker.next_try) {
             worker.wake.wait_until(lock, worker.next_try);
             continue;
@@ -197,25 +166,23 @@ void run_worker(UploadWorker& worker) {
 
         std::vector<std::uint64_t> sent;
         std::string failure;
-        std::string failed_name;
-        CURL* curl = curl_easy_init();
-        if (curl == nullptr) {
-            failure = "libcurl cannot start a transfer";
-            failed_name = attempt.front().name;
-        }
+        std::string failed_name = attempt.front().name;
+        // Loaded here, beside the caller, at the first file to send.
+        const CurlModule* curl = curl_module(failure);
+        FtpSession* session = curl != nullptr ? curl->open_session(failure) : nullptr;
         for (const Waiting& file : attempt) {
-            if (curl == nullptr) {
+            if (session == nullptr) {
                 break;
             }
-            failure = send_one(curl, worker, file);
+            failure = curl->store_file(*session, store_of(worker, file));
             if (!failure.empty()) {
                 failed_name = file.name;
                 break;
             }
             sent.push_back(file.generation);
         }
-        if (curl != nullptr) {
-            curl_easy_cleanup(curl);
+        if (session != nullptr) {
+            curl->close_session(session);
         }
 
         lock.lock();
@@ -238,9 +205,12 @@ void run_worker(UploadWorker& worker) {
                                   ? worker.settings.first_pause_ms
                                   : std::min(worker.pause_ms * 2, worker.settings.longest_pause_ms);
             worker.next_try = Clock::now() + std::chrono::milliseconds(worker.pause_ms);
+            worker.cannot_send = curl == nullptr;
+            worker.recorded_generation = worker.next_generation;
             const std::string url = ftp_file_url(worker.settings.folder, "");
-            const std::string next = last_try ? "it is sent again at the next start"
-                                              : "next try in " + pause_text(worker.pause_ms);
+            const std::string next = last_try || worker.cannot_send
+                                         ? "it is sent again at the next start"
+                                         : "next try in " + pause_text(worker.pause_ms);
             std::fprintf(worker.settings.log, "noctilv8: RMOB upload of %s to %s failed: %s; %s\n",
                          failed_name.c_str(), url.c_str(), failure.c_str(), next.c_str());
             std::fflush(worker.settings.log);
@@ -312,7 +282,6 @@ Uploads::~Uploads() {
 }
 
 void start_uploads(Uploads& uploads, const UploadSettings& settings) {
-    std::call_once(curl_started, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     uploads.worker = std::make_unique<UploadWorker>();
     UploadWorker& worker = *uploads.worker;
     worker.settings = settings;

@@ -1,9 +1,10 @@
 // Sending files to an FTP folder beside the program's own work: a worker thread owns copies
-// of the files' bytes and sends them with libcurl (binary, passive mode, the login from a
-// netrc file), so that a slow or absent server never holds up the caller. A failed send is
-// tried again after growing pauses until it succeeds or newer bytes under the same name
-// replace it; what is still unsent at the end is named in a record file and sent again by
-// the next start.
+// of the files' bytes and sends them through the libcurl module (binary, passive mode, the
+// login from a netrc file), so that a slow or absent server never holds up the caller. A
+// failed send is tried again after growing pauses until it succeeds or newer bytes under the
+// same name replace it; what is still unsent at the end is named in a record file and sent
+// again by the next start. The worker loads the module when it first sends; when it cannot,
+// that one failure is reported and nothing more is tried, every file waiting for the record.
 #pragma once
 
 #include "host/ftp_url.h"
@@ -38,7 +39,7 @@ struct UploadStatus {
     std::uint64_t files_sent = 0;
     std::uint64_t failures = 0; // failed attempts
     bool last_attempt_ok = false;
-    std::string last_error; // libcurl's reason for the latest failure
+    std::string last_error; // libcurl's reason for the latest failure, or the module's
     std::size_t files_waiting = 0;
 };
 

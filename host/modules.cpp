@@ -94,4 +94,18 @@ const HttpModule* http_module(std::string& error) {
     return static_cast<const HttpModule*>(loaded.table);
 }
 
+const CairoModule* cairo_module(std::string& error) {
+    static const LoadedModule loaded =
+        load_module<CairoModule>("Cairo", "noctilv8-cairo.so", "noctilv8_cairo_module");
+    error = loaded.error;
+    return static_cast<const CairoModule*>(loaded.table);
+}
+
+const CurlModule* curl_module(std::string& error) {
+    static const LoadedModule loaded =
+        load_module<CurlModule>("libcurl", "noctilv8-curl.so", "noctilv8_curl_module");
+    error = loaded.error;
+    return static_cast<const CurlModule*>(loaded.table);
+}
+
 } // namespace host

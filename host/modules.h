@@ -1,9 +1,11 @@
 // The parts of the host layer that bring large libraries with them are modules, loaded only
 // when used: the SDL module (window, the speaker's tones, sound-card capture), the libsndfile
-// module (audio files) and the HTTP module (the status page's web server). Loading SDL brings
-// the window system's, the sound server's and their helpers' libraries, libsndfile every codec
-// it knows, libmicrohttpd GnuTLS and its helpers; a headless run, or one that asks only for
-// --version, loads none of them.
+// module (audio files), the HTTP module (the status page's web server), the Cairo module
+// (pictures drawn and encoded as JPEG) and the libcurl module (FTP transfers). Loading SDL
+// brings the window system's, the sound server's and their helpers' libraries, libsndfile
+// every codec it knows, libmicrohttpd GnuTLS and its helpers, Cairo the X11 client libraries
+// and fontconfig, libcurl every protocol's and TLS's libraries; a headless run, or one that
+// asks only for --version, loads none of them.
 //
 // A module is a shared object with one entry point that returns its table of functions. It
 // is looked for beside the program (a station folder unpacked from files.zip), then in the
@@ -14,6 +16,7 @@
 #include "host/http/http_answer.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,6 +33,8 @@ struct SdlWindow;  // the SDL module's window, private to it
 struct ToneOutput; // the SDL module's sound output, private to it
 struct HttpServer; // the HTTP module's server, private to it
 struct HttpListen;
+struct Picture;
+struct FtpSession; // the libcurl module's transfer handle, private to it
 
 // Changed whenever a table below, or a record a module is handed, changes its form.
 inline constexpr int module_interface_version = 1;
@@ -93,11 +98,43 @@ struct HttpModule {
     void (*stop_server)(HttpServer* server) = nullptr;
 };
 
+struct CairoModule {
+    int interface_version = 0;
+    const char* program_version = nullptr;
+
+    // The JPEG file's bytes; empty, and the reason, when Cairo or the encoder fails.
+    std::string (*picture_jpeg)(const Picture& picture, std::string& error) = nullptr;
+};
+
+// One file to store on an FTP server.
+struct FtpStore {
+    std::string url; // ftp://host:port/folder/name
+    std::string netrc_file;
+    const std::string* bytes = nullptr;
+    std::int64_t response_timeout_ms = 0;     // a server silent that long has failed
+    const std::atomic<bool>* abort = nullptr; // ends the transfer once set
+};
+
+struct CurlModule {
+    int interface_version = 0;
+    const char* program_version = nullptr;
+
+    // A handle for one run of transfers, which may share a connection; null, and the reason,
+    // when libcurl cannot start one.
+    FtpSession* (*open_session)(std::string& error) = nullptr;
+    void (*close_session)(FtpSession* session) = nullptr;
+    // Stores the file (binary, passive mode, the login from the netrc file only); "" when it
+    // arrived, else libcurl's reason.
+    std::string (*store_file)(FtpSession& session, const FtpStore& store) = nullptr;
+};
+
 // Loads the module the first time it is asked for; null, and the reason, when it cannot be
-// loaded (the same reason every later time).
+// loaded (the same reason every later time). Any thread may ask.
 const SdlModule* sdl_module(std::string& error);
 const SndfileModule* sndfile_module(std::string& error);
 const HttpModule* http_module(std::string& error);
+const CairoModule* cairo_module(std::string& error);
+const CurlModule* curl_module(std::string& error);
 
 // The folders a module is looked for in, in order.
 std::vector<std::string> module_folders();
@@ -109,4 +146,6 @@ extern "C" {
 const host::SdlModule* noctilv8_sdl_module();
 const host::SndfileModule* noctilv8_sndfile_module();
 const host::HttpModule* noctilv8_http_module();
+const host::CairoModule* noctilv8_cairo_module();
+const host::CurlModule* noctilv8_curl_module();
 }

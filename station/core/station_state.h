@@ -198,6 +198,7 @@ struct FileNotes {
 struct RmobSubmission {
     host::Uploads uploads;             // the worker, with --rmob-upload
     bool local_time_said = false;      // the note that local hours make no RMOB files, given once
+    bool no_colorgramme_said = false;  // the note that no colorgramme could be made, given once
     std::uint64_t files_sent_seen = 0; // the worker's figures when the status line last changed
     std::uint64_t failures_seen = 0;
     std::string status_text; // the status strip's RMOB line, code page 437; "" shows none

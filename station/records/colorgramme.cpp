@@ -4,15 +4,7 @@
 #include "station/core/number_text.h"
 #include "station/records/report_block.h"
 
-#include <cairo-ft.h>
-#include <cairo.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include <turbojpeg.h>
-
 #include <algorithm>
-#include <bit>
-#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -31,50 +23,26 @@ constexpr int jpeg_quality = 92;
 const Rgb text_colour{255, 255, 255};
 const Rgb axis_colour{170, 170, 170};
 
-// The font face for every text, loaded once: DejaVu Sans from its file through FreeType, so
-// that the picture does not depend on the fontconfig set-up; Cairo's own choice of a sans
-// face when the file is missing.
-cairo_font_face_t* text_face() {
-    static cairo_font_face_t* const face = [] {
-        FT_Library library = nullptr;
-        FT_Face ft_face = nullptr;
-        if (FT_Init_FreeType(&library) == 0 &&
-            FT_New_Face(library, NOCTIL_RMOB_FONT, 0, &ft_face) == 0) {
-            cairo_font_face_t* loaded = cairo_ft_font_face_create_for_ft_face(ft_face, 0);
-            if (cairo_font_face_status(loaded) == CAIRO_STATUS_SUCCESS) {
-                return loaded;
-            }
-        }
-        return cairo_toy_font_face_create("DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
-                                          CAIRO_FONT_WEIGHT_NORMAL);
-    }();
-    return face;
+using host::TextAlign;
+
+void add_fill(host::Picture& picture, int x, int y, int width, int height, const Rgb& colour) {
+    host::PictureStep& step = picture.steps.emplace_back();
+    step.colour = colour;
+    step.box = {x, y, width, height};
 }
 
-void set_colour(cairo_t* cr, const Rgb& colour) {
-    cairo_set_source_rgb(cr, colour.r / 255.0, colour.g / 255.0, colour.b / 255.0);
-}
-
-void fill_box(cairo_t* cr, int x, int y, int width, int height, const Rgb& colour) {
-    set_colour(cr, colour);
-    cairo_rectangle(cr, x, y, width, height);
-    cairo_fill(cr);
-}
-
-enum class Align { left, centre, right };
-
-// UTF-8 text with its baseline at y, anchored at x as asked.
-void draw_text(cairo_t* cr, double x, double y, const std::string& utf8, double size_px,
-               Align align = Align::left, const Rgb& colour = text_colour) {
-    cairo_set_font_size(cr, size_px);
-    cairo_text_extents_t extents{};
-    cairo_text_extents(cr, utf8.c_str(), &extents);
-    const double left = align == Align::left     ? x
-                        : align == Align::centre ? x - extents.x_advance / 2
-                                                 : x - extents.x_advance;
-    set_colour(cr, colour);
-    cairo_move_to(cr, left, y);
-    cairo_show_text(cr, utf8.c_str());
+// UTF-8 text in white with its baseline at y, anchored at x as asked, cut to `clip` when given.
+void add_text(host::Picture& picture, double x, double y, const std::string& utf8, double size_px,
+              TextAlign align = TextAlign::left, const host::PictureBox& clip = {}) {
+    host::PictureStep& step = picture.steps.emplace_back();
+    step.kind = host::PictureStep::Kind::text;
+    step.colour = text_colour;
+    step.box = clip;
+    step.x = x;
+    step.baseline_y = y;
+    step.utf8 = utf8;
+    step.size_px = size_px;
+    step.align = align;
 }
 
 // A profile value for the picture: code page 437 to UTF-8, without the blank the form stores
@@ -100,7 +68,7 @@ std::string with_degrees(const std::string& value) {
     return value.empty() ? value : value + "\u00b0";
 }
 
-void draw_panel(cairo_t* cr, const ObserverProfile& p) {
+void draw_panel(host::Picture& picture, const ObserverProfile& p) {
     const std::string first_name = shown(p.first_name);
     const std::string name = shown(p.name);
     const std::string left_column[] = {
@@ -121,27 +89,24 @@ void draw_panel(cairo_t* cr, const ObserverProfile& p) {
         "Az.: " + with_degrees(shown(p.azimuth)) + "  El.: " + with_degrees(shown(p.elevation)),
     };
     // Each column is cut at its right edge, so a long value never runs into the next.
-    const auto column = [cr](const auto& lines, int left_x, int right_x) {
-        cairo_save(cr);
-        cairo_rectangle(cr, left_x, 0, right_x - left_x, 110);
-        cairo_clip(cr);
+    const auto column = [&picture](const auto& lines, int left_x, int right_x) {
+        const host::PictureBox clip{left_x, 0, right_x - left_x, 110};
         int y = panel_first_baseline_y;
         for (const std::string& line : lines) {
-            draw_text(cr, left_x, y, line, text_size_px);
+            add_text(picture, left_x, y, line, text_size_px, TextAlign::left, clip);
             y += panel_line_px;
         }
-        cairo_restore(cr);
     };
     column(left_column, panel_left_x, panel_second_column_x - 4);
     column(right_column, panel_second_column_x, heat_map_left_x - 26);
 }
 
-void draw_bar_chart(cairo_t* cr, const RmobMonth& month, int scale_max) {
+void draw_bar_chart(host::Picture& picture, const RmobMonth& month, int scale_max) {
     const int day = latest_observed_day(month);
     const int plot_right_x = bar_chart_left_x + bar_pitch * rmob_hours;
     const double title_x = (bar_chart_left_x + plot_right_x) / 2.0;
     if (day == 0) {
-        draw_text(cr, title_x, bar_chart_top_y - 6, "no data", text_size_px, Align::centre);
+        add_text(picture, title_x, bar_chart_top_y - 6, "no data", text_size_px, TextAlign::centre);
         return;
     }
     std::array<int, rmob_hours> counts{};
@@ -152,74 +117,62 @@ void draw_bar_chart(cairo_t* cr, const RmobMonth& month, int scale_max) {
     const std::string title = std::to_string(month.year) + "-" + (month.month < 10 ? "0" : "") +
                               std::to_string(month.month) + "-" + (day < 10 ? "0" : "") +
                               std::to_string(day);
-    draw_text(cr, title_x, bar_chart_top_y - 6, title, text_size_px, Align::centre);
+    add_text(picture, title_x, bar_chart_top_y - 6, title, text_size_px, TextAlign::centre);
     for (int hour = 0; hour < rmob_hours; ++hour) {
         const int count = counts[static_cast<std::size_t>(hour)];
         const int height = bar_height(count, day_max);
         if (height > 0) {
-            fill_box(cr, bar_left_x(hour), bar_chart_base_y - height, bar_width, height,
+            add_fill(picture, bar_left_x(hour), bar_chart_base_y - height, bar_width, height,
                      legend_colours[static_cast<std::size_t>(colour_step(count, scale_max))]);
         }
     }
     // Axes: the baseline with a tick every four hours, the day's maximum on the left.
-    fill_box(cr, bar_chart_left_x, bar_chart_base_y, plot_right_x - bar_chart_left_x + 1, 1,
+    add_fill(picture, bar_chart_left_x, bar_chart_base_y, plot_right_x - bar_chart_left_x + 1, 1,
              axis_colour);
-    fill_box(cr, bar_chart_left_x - 1, bar_chart_top_y, 1, bar_chart_base_y - bar_chart_top_y + 1,
-             axis_colour);
+    add_fill(picture, bar_chart_left_x - 1, bar_chart_top_y, 1,
+             bar_chart_base_y - bar_chart_top_y + 1, axis_colour);
     for (int hour = 0; hour <= rmob_hours; hour += 4) {
         const int x = bar_chart_left_x + bar_pitch * hour;
-        fill_box(cr, x, bar_chart_base_y + 1, 1, 3, axis_colour);
-        draw_text(cr, x, bar_chart_base_y + 12, std::to_string(hour) + "h", label_size_px,
-                  Align::centre);
+        add_fill(picture, x, bar_chart_base_y + 1, 1, 3, axis_colour);
+        add_text(picture, x, bar_chart_base_y + 12, std::to_string(hour) + "h", label_size_px,
+                 TextAlign::centre);
     }
-    draw_text(cr, bar_chart_left_x - 4, bar_chart_top_y + 6, std::to_string(day_max), label_size_px,
-              Align::right);
-    draw_text(cr, bar_chart_left_x - 4, bar_chart_base_y, "0", label_size_px, Align::right);
+    add_text(picture, bar_chart_left_x - 4, bar_chart_top_y + 6, std::to_string(day_max),
+             label_size_px, TextAlign::right);
+    add_text(picture, bar_chart_left_x - 4, bar_chart_base_y, "0", label_size_px, TextAlign::right);
 }
 
-void draw_heat_map(cairo_t* cr, const RmobMonth& month, int scale_max) {
+void draw_heat_map(host::Picture& picture, const RmobMonth& month, int scale_max) {
     for (int day = 1; day <= rmob_days; ++day) {
         for (int hour = 0; hour < rmob_hours; ++hour) {
             const int count = rmob_count(month, day, hour);
             if (count >= 0) {
-                fill_box(cr, cell_left_x(day), cell_top_y(hour), heat_map_cell, heat_map_cell,
+                add_fill(picture, cell_left_x(day), cell_top_y(hour), heat_map_cell, heat_map_cell,
                          legend_colours[static_cast<std::size_t>(colour_step(count, scale_max))]);
             }
         }
     }
     for (const int day : {1, 5, 10, 15, 20, 25, 30}) {
-        draw_text(cr, cell_left_x(day) + heat_map_cell / 2.0, heat_map_top_y - 4,
-                  std::to_string(day), label_size_px, Align::centre);
+        add_text(picture, cell_left_x(day) + heat_map_cell / 2.0, heat_map_top_y - 4,
+                 std::to_string(day), label_size_px, TextAlign::centre);
     }
     for (const int hour : {0, 6, 12, 18, 23}) {
-        draw_text(cr, heat_map_left_x - 3, cell_top_y(hour) + heat_map_cell,
-                  (hour < 10 ? "0" : "") + std::to_string(hour) + "h", label_size_px, Align::right);
+        add_text(picture, heat_map_left_x - 3, cell_top_y(hour) + heat_map_cell,
+                 (hour < 10 ? "0" : "") + std::to_string(hour) + "h", label_size_px,
+                 TextAlign::right);
     }
     for (int step = 0; step < colour_steps; ++step) {
-        fill_box(cr, legend_left_x, heat_map_top_y + heat_map_pitch * step,
+        add_fill(picture, legend_left_x, heat_map_top_y + heat_map_pitch * step,
                  legend_right_x - legend_left_x + 1, heat_map_pitch,
                  legend_colours[static_cast<std::size_t>(step)]);
     }
     const int label_x = legend_right_x + 3;
-    draw_text(cr, label_x, heat_map_top_y + 7, "0", label_size_px);
-    draw_text(cr, label_x, heat_map_top_y + heat_map_pitch * colour_steps / 2 + 3,
-              std::to_string(round_half_away(scale_max / 2.0)), label_size_px);
-    draw_text(cr, label_x, heat_map_top_y + heat_map_pitch * colour_steps,
-              std::to_string(scale_max), label_size_px);
+    add_text(picture, label_x, heat_map_top_y + 7, "0", label_size_px);
+    add_text(picture, label_x, heat_map_top_y + heat_map_pitch * colour_steps / 2 + 3,
+             std::to_string(round_half_away(scale_max / 2.0)), label_size_px);
+    add_text(picture, label_x, heat_map_top_y + heat_map_pitch * colour_steps,
+             std::to_string(scale_max), label_size_px);
 }
-
-struct SurfaceDeleter {
-    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
-};
-struct ContextDeleter {
-    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
-};
-struct CompressorDeleter {
-    void operator()(void* handle) const { tjDestroy(handle); }
-};
-struct JpegBufferDeleter {
-    void operator()(unsigned char* buffer) const { tjFree(buffer); }
-};
 
 } // namespace
 
@@ -262,43 +215,23 @@ int bar_height(int count, int day_max) {
 }
 
 std::string colorgramme_jpeg(const RmobMonth& month, const ObserverProfile& profile) {
-    const std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, colorgramme_width, colorgramme_height));
-    const std::unique_ptr<cairo_t, ContextDeleter> context(cairo_create(surface.get()));
-    cairo_t* cr = context.get();
-    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
-        throw std::runtime_error(std::string("colorgramme: ") +
-                                 cairo_status_to_string(cairo_status(cr)));
-    }
-    fill_box(cr, 0, 0, colorgramme_width, colorgramme_height, Rgb{});
-    cairo_set_font_face(cr, text_face());
+    host::Picture picture;
+    picture.width_px = colorgramme_width;
+    picture.height_px = colorgramme_height;
+    picture.font_file = NOCTIL_RMOB_FONT;
+    picture.font_family = "DejaVu Sans";
+    picture.jpeg_quality = jpeg_quality;
+    add_fill(picture, 0, 0, colorgramme_width, colorgramme_height, Rgb{});
     const int scale_max = month_scale_max(month);
-    draw_panel(cr, profile);
-    draw_bar_chart(cr, month, scale_max);
-    draw_heat_map(cr, month, scale_max);
-    cairo_surface_flush(surface.get());
-    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
-        throw std::runtime_error(std::string("colorgramme: ") +
-                                 cairo_status_to_string(cairo_status(cr)));
+    draw_panel(picture, profile);
+    draw_bar_chart(picture, month, scale_max);
+    draw_heat_map(picture, month, scale_max);
+    std::string error;
+    std::string jpeg = host::picture_jpeg(picture, error);
+    if (jpeg.empty()) {
+        throw std::runtime_error(error);
     }
-
-    // RGB24 keeps each pixel as a native 32-bit 0x00RRGGBB.
-    const int pixel_format = std::endian::native == std::endian::little ? TJPF_BGRX : TJPF_XRGB;
-    const std::unique_ptr<void, CompressorDeleter> compressor(tjInitCompress());
-    unsigned char* jpeg = nullptr;
-    unsigned long jpeg_size = 0;
-    const int failed =
-        compressor ? tjCompress2(compressor.get(), cairo_image_surface_get_data(surface.get()),
-                                 colorgramme_width, cairo_image_surface_get_stride(surface.get()),
-                                 colorgramme_height, pixel_format, &jpeg, &jpeg_size, TJSAMP_444,
-                                 jpeg_quality, 0)
-                   : -1;
-    const std::unique_ptr<unsigned char, JpegBufferDeleter> owned(jpeg);
-    if (failed != 0) {
-        throw std::runtime_error(std::string("colorgramme: ") +
-                                 (compressor ? tjGetErrorStr2(compressor.get()) : "no encoder"));
-    }
-    return std::string(reinterpret_cast<const char*>(jpeg), jpeg_size);
+    return jpeg;
 }
 
 } // namespace station

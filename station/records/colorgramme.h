@@ -1,8 +1,10 @@
 // The RMOB colorgramme <Name>_<MM><YYYY>.jpg: a 700 x 220 picture of one month with the
 // station panel, the latest observed day as bars and the month as a day-by-hour heat map,
-// drawn with Cairo and a DejaVu font and encoded as an RGB JPEG with libjpeg-turbo.
+// in a DejaVu font, as an RGB JPEG. What is drawn where, and in which colour, is laid out
+// here; the host's Cairo module draws and encodes it.
 #pragma once
 
+#include "host/picture.h"
 #include "station/records/rmob_text.h"
 
 #include <array>
@@ -14,12 +16,7 @@ namespace station {
 inline constexpr int colorgramme_width = 700;
 inline constexpr int colorgramme_height = 220;
 
-struct Rgb {
-    std::uint8_t r = 0;
-    std::uint8_t g = 0;
-    std::uint8_t b = 0;
-    bool operator==(const Rgb&) const = default;
-};
+using Rgb = host::Rgb;
 
 // The legend's 24 steps, from 0 (top) to the scale maximum (bottom): the colours the
 // network's own images use, blue through cyan, green, yellow and orange to red.
@@ -70,7 +67,8 @@ inline int bar_left_x(int hour) {
 // Height in pixels of a bar of that count when the day's largest is day_max.
 int bar_height(int count, int day_max);
 
-// The JPEG file's bytes.
+// The JPEG file's bytes; std::runtime_error, saying what failed, when the picture cannot be
+// made (the Cairo module cannot be loaded, or the machine is out of memory).
 std::string colorgramme_jpeg(const RmobMonth& month, const ObserverProfile& profile);
 
 } // namespace station

@@ -7,7 +7,6 @@
 #include "station/records/date_names.h"
 #include "station/records/observer_profile.h"
 
-#include <cstdio>
 #include <stdexcept>
 
 namespace station {
@@ -70,8 +69,9 @@ RmobPair write_rmob_pair(StationState& st, int month, int year) {
     try {
         pair.image = colorgramme_jpeg(counts, st.observer);
     } catch (const std::runtime_error& failure) {
-        // Only a machine out of memory gets here; the counts are written all the same.
-        std::fprintf(stderr, "noctilv8: %s\n", failure.what());
+        // The Cairo module cannot be loaded, or the machine is out of memory: the counts are
+        // written all the same.
+        pair.image_problem = failure.what();
         return pair;
     }
     pair.image_name = colorgramme_file_name(name, month, year);

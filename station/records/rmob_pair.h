@@ -13,8 +13,9 @@ namespace station {
 struct RmobPair {
     std::string text_name;
     std::string text;
-    std::string image_name;
+    std::string image_name; // empty when the colorgramme could not be made
     std::string image;
+    std::string image_problem; // why not
 };
 
 // A month's counts from its day count files, read as the RMOB table reads them; a day
@@ -24,7 +25,8 @@ RmobMonth read_rmob_month(StationState& st, int month, int year);
 std::string rmob_pair_name(StationState& st);
 // Reads the profile and writes both files of that month, each replaced whole; returns what
 // was written, for sending. A profile without a name and no --rmob-name writes nothing (the
-// names come back empty).
+// names come back empty); a colorgramme that cannot be made leaves the text file alone, and
+// the pair says why.
 RmobPair write_rmob_pair(StationState& st, int month, int year);
 
 } // namespace station

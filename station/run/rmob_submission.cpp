@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace station {
@@ -63,6 +64,20 @@ bool hours_are_ut(StationState& st) {
     return false;
 }
 
+// The text file is written all the same: the counts are what the network needs.
+void note_missing_colorgramme(StationState& st, const RmobPair& pair) {
+    if (pair.image_problem.empty() || st.rmob.no_colorgramme_said) {
+        return;
+    }
+    st.rmob.no_colorgramme_said = true;
+    std::fprintf(stderr, "noctilv8: no RMOB colorgramme is written, only the text file: %s\n",
+                 pair.image_problem.c_str());
+    set_rmob_status(st,
+                    in_language(st, {"RMOB colorgramme not written: see standard error",
+                                     "Colorgramme RMOB non \u00e9crit : voir la sortie d'erreur"}),
+                    true);
+}
+
 } // namespace
 
 void start_rmob_uploads(StationState& st) {
@@ -88,7 +103,9 @@ void write_month_files(StationState& st) {
         return;
     }
     const TableMonth when = tables_month(st);
-    hand_over(st, write_rmob_pair(st, when.month, when.year));
+    RmobPair pair = write_rmob_pair(st, when.month, when.year);
+    note_missing_colorgramme(st, pair);
+    hand_over(st, std::move(pair));
 }
 
 void show_rmob_status(StationState& st) {
@@ -132,9 +149,13 @@ int export_rmob_month(StationState& st, int month, int year) {
                          "with --rmob-name NAME\n";
             return 1;
         }
-        std::cout << "Written: " << pair.text_name << ", " << pair.image_name << "\n";
+        note_missing_colorgramme(st, pair);
+        std::cout << "Written: " << pair.text_name
+                  << (pair.image_name.empty() ? "" : ", " + pair.image_name) << "\n";
+        // Without its colorgramme the month is not whole: the text file is sent all the same.
+        const int written_status = pair.image_name.empty() ? 1 : 0;
         if (!host::uploads_started(st.rmob.uploads)) {
-            return 0;
+            return written_status;
         }
         hand_over(st, pair);
         // One try, however long the server takes to answer or fail.
@@ -143,7 +164,7 @@ int export_rmob_month(StationState& st, int month, int year) {
             return 1; // the failure is on standard error; the next start sends the files
         }
         std::cout << "Sent to " << st.platform->options.rmob_upload_url << "\n";
-        return 0;
+        return written_status;
     } catch (const host::DosError& error) {
         return report_runtime_error(st, error);
     }

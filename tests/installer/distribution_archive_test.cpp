@@ -33,9 +33,10 @@ TEST(DistributionArchive, HoldsTheStationItsModulesAndItsThreeInstalledFiles) {
     for (const auto& [name, entry] : entries) {
         names.push_back(name);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"OBSERVER.CFG", "noctilv8", "noctilv8-http.so",
-                                               "noctilv8-sdl.so", "noctilv8-sndfile.so", "nv8.CFG",
-                                               "sauve"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"OBSERVER.CFG", "noctilv8", "noctilv8-cairo.so",
+                                        "noctilv8-curl.so", "noctilv8-http.so", "noctilv8-sdl.so",
+                                        "noctilv8-sndfile.so", "nv8.CFG", "sauve"}));
     ASSERT_EQ(entries.count("noctilv8"), 1u);
     EXPECT_EQ(entries.at("noctilv8").mode & 0111u, 0111u);
     EXPECT_EQ(entries.at("nv8.CFG").content, "*\r\n");
@@ -68,8 +69,8 @@ TEST(DistributionArchive, TheUnpackedStationRunsWithTheModulesBesideIt) {
         fs::permissions(path, static_cast<fs::perms>(entry.mode));
     }
     const fs::path station = folder.path / "noctilv8";
-    for (const char* program :
-         {"noctilv8", "noctilv8-sdl.so", "noctilv8-sndfile.so", "noctilv8-http.so"}) {
+    for (const char* program : {"noctilv8", "noctilv8-sdl.so", "noctilv8-sndfile.so",
+                                "noctilv8-http.so", "noctilv8-cairo.so", "noctilv8-curl.so"}) {
         const auto sections = run_in(folder.path, "/usr/bin/readelf", {"-S", program}, "", {});
         EXPECT_NE(sections.out.find(".text"), std::string::npos) << "case=" << program;
         EXPECT_EQ(sections.out.find(".debug_"), std::string::npos) << "case=" << program;
@@ -102,6 +103,26 @@ TEST(DistributionArchive, TheUnpackedStationRunsWithTheModulesBesideIt) {
     EXPECT_NE(devices.err.find("calling init: " + (folder.path / "noctilv8-sdl.so").string()),
               std::string::npos);
     EXPECT_EQ(devices.err.find("cannot be loaded"), std::string::npos) << devices.err;
+
+    // A month's RMOB pair, and its sending to a port where no server listens: the colorgramme
+    // and the upload's attempt come from the modules beside the station.
+    write_file(folder.path / "c/noctilv8/OBSERVER.CFG",
+               "[FIRST NAME]\r\nAnne\r\n[NAME]\r\nObserver\r\n");
+    fs::create_directories(folder.path / "c/noctilv8/datas/rmob");
+    write_file(folder.path / "netrc", "machine 127.0.0.1 login anne password s3cret\n");
+    fs::permissions(folder.path / "netrc", fs::perms::owner_read | fs::perms::owner_write);
+    const auto month = run_in(folder.path, station,
+                              {"--utc", "--drive-c", "c", "--rmob-export", "022027",
+                               "--rmob-upload", "ftp://127.0.0.1:9/", "--netrc-file", "netrc"},
+                              "", {loads});
+    EXPECT_EQ(month.exit_code, 1) << month.err; // nothing was sent
+    EXPECT_EQ(month.out, "Written: Observer_022027rmob.TXT, Observer_022027.jpg\n") << month.err;
+    for (const char* module : {"noctilv8-cairo.so", "noctilv8-curl.so"}) {
+        EXPECT_NE(month.err.find("calling init: " + (folder.path / module).string()),
+                  std::string::npos)
+            << "case=" << module;
+    }
+    EXPECT_EQ(month.err.find("cannot be loaded"), std::string::npos) << month.err;
 }
 
 TEST(DistributionArchive, LiesBesideTheInstallerAndItsInterpreter) {

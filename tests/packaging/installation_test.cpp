@@ -77,6 +77,27 @@ TEST_F(Installation, TheInstalledStationLoadsItsModulesFromTheInstallation) {
         devices.err.find("calling init: " + (prefix() / "lib/noctilv8/noctilv8-sdl.so").string()),
         std::string::npos)
         << devices.err;
+    // The RMOB colorgramme's and uploads' modules, for a month's pair sent to a port where no
+    // server listens.
+    const fs::path drive = root_->path / "c";
+    host_test::write_file(drive / "noctilv8/OBSERVER.CFG",
+                          "[FIRST NAME]\r\nAnne\r\n[NAME]\r\nObserver\r\n");
+    fs::create_directories(drive / "noctilv8/datas/rmob");
+    const fs::path netrc = root_->path / "netrc";
+    host_test::write_file(netrc, "machine 127.0.0.1 login anne password s3cret\n");
+    fs::permissions(netrc, fs::perms::owner_read | fs::perms::owner_write);
+    const auto month =
+        run_in(root_->path, prefix() / "bin/noctilv8",
+               {"--utc", "--drive-c", drive.string(), "--rmob-export", "022027", "--rmob-upload",
+                "ftp://127.0.0.1:9/", "--netrc-file", netrc.string()},
+               "", {{"LD_DEBUG", "libs"}});
+    EXPECT_EQ(month.exit_code, 1) << month.err; // nothing was sent
+    EXPECT_EQ(month.out, "Written: Observer_022027rmob.TXT, Observer_022027.jpg\n") << month.err;
+    for (const char* module : {"noctilv8-cairo.so", "noctilv8-curl.so"}) {
+        EXPECT_NE(month.err.find("calling init: " + (prefix() / "lib/noctilv8" / module).string()),
+                  std::string::npos)
+            << "case=" << module;
+    }
     for (const char* document : {"copyright", "changelog.gz", "README.md"}) {
         EXPECT_TRUE(fs::exists(prefix() / "share/doc/noctilv8" / document)) << "case=" << document;
     }

@@ -1,0 +1,185 @@
+// The built station loads the host's modules only when it uses them: --version and a headless
+// run on the simulated box load none of SDL, libsndfile, libmicrohttpd, Cairo and libcurl, and
+// the RMOB pair loads the Cairo module when it is first written. Without its image and upload
+// modules the station still writes, and keeps for the next start, the RMOB text file, and
+// says what is missing once.
+#include "host/colors.h"
+#include "tests/host/ftp_server.h"
+#include "tests/host/png_read.h"
+#include "tests/host/program_run.h"
+#include "tests/host/temp_folder.h"
+#include "tests/station/station_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path built_station = fs::path(NOCTIL_BINARY_DIR) / "station" / "noctilv8";
+
+// The libraries the modules bring, and the modules themselves.
+const char* const module_libraries[] = {"libSDL2",      "libsndfile", "libmicrohttpd", "libcairo",
+                                        "libturbojpeg", "libcurl",    "noctilv8-"};
+
+// The first of them that `loaded` (a process's maps, or LD_DEBUG's list) names; "" when none.
+std::string module_library_in(const std::string& loaded) {
+    for (const char* library : module_libraries) {
+        if (loaded.find(library) != std::string::npos) {
+            return library;
+        }
+    }
+    return {};
+}
+
+class StationModules : public testing::Test {
+  protected:
+    StationModules() {
+        const fs::path station = drive_c / "noctilv8";
+        for (const char* sub : {"dat", "sta", "rmob", "raw", "ndx"}) {
+            fs::create_directories(station / "datas" / sub);
+        }
+        // Calibrated on COM1: observing begins at once.
+        host_test::write_file(station / "nv8.CFG",
+                              "COM1\r\n  5859\r\n40\r\n35\r\nRAW\r\n15\r\n 5.8593750000E-02\r\n"
+                              "10\r\nGB\r\nRAW\r\n");
+        host_test::write_file(station / "OBSERVER.CFG",
+                              "[FIRST NAME]\r\nAnne\r\n[NAME]\r\nObserver\r\n");
+    }
+
+    fs::path rmob_file(const std::string& name) const {
+        return drive_c / "noctilv8" / "datas" / "rmob" / name;
+    }
+
+    // The station alone in a folder, without the modules beside it or in a modules folder.
+    fs::path station_without_modules() const {
+        const fs::path folder = temp.path / "bin";
+        fs::create_directories(folder);
+        fs::copy_file(built_station, folder / "noctilv8");
+        return folder / "noctilv8";
+    }
+
+    host_test::TempFolder temp;
+    fs::path drive_c = temp.path / "c";
+};
+
+TEST_F(StationModules, VersionAndAHeadlessRunLoadNoneOfTheModulesLibraries) {
+    const auto version =
+        host_test::run_in(temp.path, built_station, {"--version"}, "", {{"LD_DEBUG", "libs"}});
+    ASSERT_EQ(version.exit_code, 0);
+    ASSERT_NE(version.err.find("calling init: "), std::string::npos) << "LD_DEBUG said nothing";
+    EXPECT_EQ(module_library_in(version.err), "") << version.err;
+
+    // Observing in real time from ten past midnight: no hour change, so no RMOB pair before
+    // the end. The screenshot says that the main loop runs.
+    const fs::path started = temp.path / "started.png";
+    const fs::path script = temp.path / "run.script";
+    host_test::write_file(script, "wait 1\nscreenshot " + started.string() + "\nwait 3600\n");
+    std::vector<std::string> words = {
+        built_station.string(), "--headless", "--simulate",     "--clock",
+        "2027-01-31T00:10:00",  "--drive-c",  drive_c.string(), "--script",
+        script.string()};
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, (temp.path / "err.txt").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, built_station.c_str(), &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!fs::exists(started) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const std::string maps = host_test::read_file("/proc/" + std::to_string(pid) + "/maps");
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(fs::exists(started)) << host_test::read_file(temp.path / "err.txt");
+    ASSERT_NE(maps.find("libstdc++"), std::string::npos) << "the maps were not read";
+    EXPECT_EQ(module_library_in(maps), "") << maps;
+
+    // Stopped, it wrote the month's pair: the Cairo module was loaded for the colorgramme.
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0)
+        << host_test::read_file(temp.path / "err.txt");
+    EXPECT_TRUE(fs::exists(rmob_file("Observer_012027rmob.TXT")));
+    EXPECT_EQ(host_test::read_file(rmob_file("Observer_012027.jpg")).substr(0, 2), "\xFF\xD8");
+}
+
+TEST_F(StationModules, AnObservingStationWithoutItsImageModuleWritesTheTextAndSaysSoOnce) {
+    const fs::path station = station_without_modules();
+    const fs::path shot = temp.path / "shot.png";
+    const fs::path script = temp.path / "run.script";
+    // Two hour changes, each writing the pair.
+    host_test::write_file(script, "until 2027-01-31T02:30:00\nscreenshot " + shot.string() +
+                                      "\nkey Alt+X\n");
+    const auto run = host_test::run_in(temp.path, station,
+                                       {"--headless", "--simulate=seed=3", "--fast", "--clock",
+                                        "2027-01-31T00:59:00", "--drive-c", drive_c.string(),
+                                        "--script", script.string()},
+                                       "", {});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    const std::string note = "noctilv8: no RMOB colorgramme is written, only the text file: the "
+                             "Cairo module noctilv8-cairo.so cannot be loaded: it is in neither " +
+                             station.parent_path().string() + " nor ";
+    const std::size_t first = run.err.find(note);
+    EXPECT_NE(first, std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find(note, first + 1), std::string::npos) << "said more than once";
+    EXPECT_NE(host_test::read_file(rmob_file("Observer_012027rmob.TXT")).find("\r\n 31|"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(rmob_file("Observer_012027.jpg")));
+
+    const host_test::PngRead png = host_test::read_png(shot);
+    ASSERT_EQ(png.indices.size(),
+              static_cast<std::size_t>(host::screen_width) * host::screen_height);
+    auto screen = std::make_unique<host::Screen>();
+    std::copy(png.indices.begin(), png.indices.end(), screen->pixels.begin());
+    EXPECT_EQ(station_test::text_mismatch(*screen, 110, 66, host::color::red,
+                                          "RMOB colorgramme not written: see standard error"),
+              "");
+}
+
+TEST_F(StationModules, AnExportWithoutItsModulesWritesTheTextAndKeepsItForTheNextStart) {
+    const fs::path netrc = temp.path / "netrc";
+    host_test::write_netrc(netrc, "127.0.0.1", "anne", "s3cret");
+    // No server: the station cannot send, whatever the port.
+    const auto run =
+        host_test::run_in(temp.path, station_without_modules(),
+                          {"--utc", "--drive-c", drive_c.string(), "--rmob-export", "022027",
+                           "--rmob-upload", "ftp://127.0.0.1:9/", "--netrc-file", netrc.string()},
+                          "", {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.out, "Written: Observer_022027rmob.TXT\n");
+    EXPECT_NE(run.err.find("noctilv8: no RMOB colorgramme is written, only the text file: the "
+                           "Cairo module noctilv8-cairo.so cannot be loaded"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("noctilv8: RMOB upload of Observer_022027rmob.TXT to "
+                           "ftp://127.0.0.1:9/ failed: the libcurl module noctilv8-curl.so "
+                           "cannot be loaded"),
+              std::string::npos)
+        << run.err;
+    EXPECT_TRUE(fs::exists(rmob_file("Observer_022027rmob.TXT")));
+    EXPECT_FALSE(fs::exists(rmob_file("Observer_022027.jpg")));
+    EXPECT_EQ(host_test::read_file(rmob_file("pending.txt")), "Observer_022027rmob.TXT\r\n");
+}
+
+} // namespace
