@@ -28,8 +28,10 @@ struct HttpAnswer {
 };
 
 // The core's answer to each request, called on the server's threads with the request's
-// method and its path as it came, still percent-encoded (without the query).
+// method, its path as it came, still percent-encoded (without the query), and its Host header
+// (empty when it has none).
 using HttpAnswerFunction = HttpAnswer (*)(void* site, std::string_view method,
-                                          std::string_view encoded_path);
+                                          std::string_view encoded_path,
+                                          std::string_view host_header);
 
 } // namespace host

@@ -6,8 +6,10 @@ namespace host {
 
 namespace {
 
-HttpAnswer answer_for_site(void* site, std::string_view method, std::string_view encoded_path) {
-    return answer_status_request(*static_cast<StatusSite*>(site), method, encoded_path);
+HttpAnswer answer_for_site(void* site, std::string_view method, std::string_view encoded_path,
+                           std::string_view host_header) {
+    return answer_status_request(*static_cast<StatusSite*>(site), method, encoded_path,
+                                 host_header);
 }
 
 } // namespace
@@ -22,6 +24,7 @@ std::string start_status_server(StatusServer& server, const HttpListen& listen,
     }
     server.site.snapshots = &snapshots;
     server.site.data_folder = data_folder;
+    server.site.loopback_only = is_loopback_address(listen.address);
     server.running =
         module->start_server(listen, limits, &answer_for_site, &server.site, server.port, error);
     return server.running != nullptr ? std::string() : "--http: " + error;

@@ -4,6 +4,8 @@
 #include "host/http/status_pages.h"
 #include "host/screenshot_png.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <optional>
 
 namespace host {
@@ -115,8 +117,40 @@ HttpAnswer data_file(const StatusSite& site, std::string_view encoded_path) {
 
 } // namespace
 
+bool is_loopback_address(std::string_view address) {
+    const std::string text(address);
+    in_addr v4{};
+    if (::inet_pton(AF_INET, text.c_str(), &v4) == 1) {
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    }
+    in6_addr v6{};
+    return ::inet_pton(AF_INET6, text.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
+bool host_header_is_loopback(std::string_view host_header) {
+    if (host_header.empty()) {
+        return true;
+    }
+    std::string_view name = host_header;
+    if (name.starts_with('[')) {
+        const std::size_t close = name.find(']');
+        if (close == std::string_view::npos) {
+            return false;
+        }
+        name = name.substr(1, close - 1);
+    } else if (const std::size_t colon = name.rfind(':'); colon != std::string_view::npos) {
+        name = name.substr(0, colon);
+    }
+    return lower_case(name) == "localhost" || is_loopback_address(name);
+}
+
 HttpAnswer answer_status_request(StatusSite& site, std::string_view method,
-                                 std::string_view encoded_path) {
+                                 std::string_view encoded_path, std::string_view host_header) {
+    if (site.loopback_only && !host_header_is_loopback(host_header)) {
+        return answer(421, text_type,
+                      "This status page answers only at its loopback address, such as "
+                      "http://127.0.0.1/ or http://localhost/ (through ssh -L from elsewhere).\n");
+    }
     if (method != "GET" && method != "HEAD") {
         HttpAnswer refused = answer(405, text_type, "Only GET and HEAD\n");
         refused.headers.emplace_back("Allow", "GET, HEAD");

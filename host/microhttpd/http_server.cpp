@@ -66,7 +66,10 @@ MHD_Result answer_request(void* cls, MHD_Connection* connection, const char* url
                           std::size_t* /*upload_data_size*/, void** /*request_state*/) {
     lower_thread_priority();
     const auto& server = *static_cast<const HttpServer*>(cls);
-    return send_answer(connection, server.answer(server.site, method, url));
+    const char* host =
+        MHD_lookup_connection_value(connection, MHD_HEADER_KIND, MHD_HTTP_HEADER_HOST);
+    return send_answer(connection,
+                       server.answer(server.site, method, url, host != nullptr ? host : ""));
 }
 
 // The request's path is left as it came, so that the core sees an encoded slash as such.

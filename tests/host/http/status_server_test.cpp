@@ -153,6 +153,52 @@ TEST(StatusServerTest, HostilePathsAreNotFound) {
     }
 }
 
+TEST(StatusServerTest, OnLoopbackOnlyRequestsAddressedToTheLoopbackAreAnswered) {
+    RunningServer running;
+    ASSERT_EQ(running.problem, "");
+    struct Case {
+        const char* host_line; // empty: no Host header at all
+        int status;
+    };
+    const Case cases[] = {
+        {"Host: 127.0.0.1\r\n", 200},
+        {"Host: 127.0.0.1:8080\r\n", 200},
+        {"Host: LocalHost:8080\r\n", 200},
+        {"Host: [::1]:8080\r\n", 200},
+        {"Host: 127.1.2.3\r\n", 200},
+        // A name an attacker's DNS points at 127.0.0.1: a page of theirs must not read ours.
+        {"Host: rebind.example.com:8080\r\n", 421},
+        {"Host: localhost.example.com\r\n", 421},
+        {"Host: 192.168.1.20:8080\r\n", 421},
+        {"Host: [::1\r\n", 421},
+    };
+    for (const Case& c : cases) {
+        const HttpReply reply =
+            host_test::send_request(running.port(), std::string("GET /status.json HTTP/1.1\r\n") +
+                                                        c.host_line + "Connection: close\r\n\r\n");
+        EXPECT_EQ(reply.status, c.status) << c.host_line;
+        if (c.status != 200) {
+            EXPECT_EQ(reply.body.find("\"level\""), std::string::npos) << c.host_line;
+        }
+    }
+    // A client of HTTP/1.0 sends no Host header and can only have come by the address.
+    EXPECT_EQ(host_test::send_request(running.port(), "GET /status.json HTTP/1.0\r\n\r\n").status,
+              200);
+}
+
+TEST(StatusServerTest, AnySiteAddressNamesTheLoopbackOnlyWhenItIsOne) {
+    struct Case {
+        const char* address;
+        bool loopback;
+    };
+    const Case cases[] = {{"127.0.0.1", true}, {"127.9.9.9", true}, {"::1", true},
+                          {"0.0.0.0", false},  {"::", false},       {"192.168.1.20", false},
+                          {"128.0.0.1", false}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(host::is_loopback_address(c.address), c.loopback) << c.address;
+    }
+}
+
 TEST(StatusServerTest, OnlyGetAndHeadAreServedAndABodyIsNeverWaitedFor) {
     RunningServer running;
     ASSERT_EQ(running.problem, "");
