@@ -62,6 +62,7 @@ void all_three_monthly_tables(benchmark::State& state) {
         station::write_rlen_table(month.st);
         station::write_flux_table(month.st);
     }
+    state.SetLabel("goal: <= 3 ms");
 }
 BENCHMARK(all_three_monthly_tables)->Unit(benchmark::kMillisecond);
 

@@ -1,9 +1,12 @@
-// The station's own speed goals: one main-loop pass without its window, and a whole
-// simulated observing day run as a process on the virtual clock.
+// The station's own speed goals: one main-loop pass without its window's model, an hour
+// change, and a whole simulated observing day run as a process on the virtual clock.
+#include "host/clock.h"
 #include "host/platform.h"
+#include "host/simulated_box.h"
 #include "station/core/installed_files.h"
 #include "station/run/main_loop.h"
 #include "station/run/startup.h"
+#include "station/run/sweep_end.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +16,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -21,6 +25,8 @@ constexpr const char* calibrated_settings =
     "COM1\r\n  5859\r\n40\r\n35\r\nNO FILE\r\n15\r\n 5.8593750000E-02\r\n10\r\nGB\r\nNO FILE\r\n";
 constexpr const char* recording_settings =
     "COM1\r\n  5859\r\n40\r\n35\r\nRAW\r\n15\r\n 5.8593750000E-02\r\n10\r\nGB\r\nRAW\r\n";
+constexpr std::int64_t window_us = 58'590; // 5859 reads of 10 us
+constexpr const char* day_start = "2027-01-31T00:00:00";
 
 std::filesystem::path fresh_folder(const char* what, const char* settings) {
     std::random_device random;
@@ -34,54 +40,119 @@ std::filesystem::path fresh_folder(const char* what, const char* settings) {
     return folder;
 }
 
-// A box that lets the window's time pass at once and gives a level of 127 with a dip to 20
-// every 300 windows, so sweep ends, echoes and minute lines all occur.
-class InstantBox : public host::ModemLines {
+// The simulated receiver's levels for a day of windows from midnight (seed 7), taken once
+// before anything is timed.
+const std::vector<int>& simulated_day_levels() {
+    static const std::vector<int> levels = [] {
+        host::SimulatedReceiver receiver;
+        receiver.options.seed = 7;
+        host::start_receiver(receiver, 0,
+                             *host::parse_civil_time(day_start) * std::int64_t{1'000'000});
+        std::vector<int> day(static_cast<std::size_t>(86'400'000'000 / window_us));
+        std::int64_t start_us = 0;
+        for (int& level : day) {
+            level = std::min(host::simulated_edges(receiver, start_us, window_us), 255);
+            start_us += window_us;
+        }
+        return day;
+    }();
+    return levels;
+}
+
+// A box that plays the simulated day's levels back, each window's time passing at once, so
+// that echoes, minute lines, sweep ends and hour changes come at their usual rate while the
+// model itself costs nothing.
+class ReplayBox : public host::ModemLines {
   public:
     void write_modem_control(host::Platform&, std::uint8_t) override {}
     host::ModemWindow sample_window(host::Platform& platform, std::int64_t duration_us) override {
         platform.clock.elapsed_us += duration_us;
-        return {++windows_ % 300 == 0 ? 20 : 127, false};
+        const std::vector<int>& levels = simulated_day_levels();
+        const int level = levels[next_];
+        next_ = next_ + 1 == levels.size() ? 0 : next_ + 1;
+        return {level, false};
     }
     std::string problem() const override { return {}; }
-    long windows_ = 0;
+    std::size_t next_ = 0;
 };
 
-void main_loop_pass_without_window(benchmark::State& state) {
-    const std::filesystem::path folder = fresh_folder("pass", calibrated_settings);
+// A station observing from midnight on the replayed day, in a folder of its own.
+struct ObservingStation {
+    std::filesystem::path folder = fresh_folder("pass", calibrated_settings);
     host::Platform platform;
-    platform.drives.drive_c = folder;
-    host::start_virtual_clock(platform.clock, *host::parse_civil_time("2027-01-31T12:00:00"), true);
-    platform.ports.com[0] = std::make_unique<InstantBox>();
     std::FILE* console = std::tmpfile();
-    platform.console.out = console;
-    auto st = std::make_unique<station::StationState>();
-    st->platform = &platform;
-    station::ensure_installed_files(platform.drives);
-    station::open_station_screen(*st);
-    if (station::begin_observing(*st)) {
+    std::unique_ptr<station::StationState> st = std::make_unique<station::StationState>();
+    bool observing = false;
+
+    ObservingStation() {
+        simulated_day_levels();
+        platform.drives.drive_c = folder;
+        host::start_virtual_clock(platform.clock, *host::parse_civil_time(day_start), true);
+        platform.ports.com[0] = std::make_unique<ReplayBox>();
+        platform.console.out = console;
+        st->platform = &platform;
+        station::ensure_installed_files(platform.drives);
+        station::open_station_screen(*st);
+        observing = !station::begin_observing(*st).has_value();
+    }
+    ~ObservingStation() {
+        std::fclose(console);
+        std::filesystem::remove_all(folder);
+    }
+    ObservingStation(const ObservingStation&) = delete;
+    ObservingStation& operator=(const ObservingStation&) = delete;
+};
+
+// Every part of a pass but the model: the threshold lines, detection, the trace, the sweep
+// ends with their minute lines and flushes, the hour changes with their files, the pointer,
+// the commands and the keys, as they come in a day.
+void main_loop_pass_without_window(benchmark::State& state) {
+    ObservingStation station;
+    if (!station.observing) {
         state.SkipWithError("observing ended before acquisition");
+        return;
     }
     for (auto _ : state) {
-        if (station::run_main_loop_pass(*st)) {
+        if (station::run_main_loop_pass(*station.st)) {
             state.SkipWithError("the main loop ended");
             break;
         }
     }
-    std::fclose(console);
-    std::filesystem::remove_all(folder);
+    state.SetLabel("goal: <= 100 ns a pass");
 }
 BENCHMARK(main_loop_pass_without_window);
 
-// The goal is 3 s for the day, start-up and every file included; with recording on, the RAW
-// and NDX files of all 24 hours are written too.
+// The hour change at 13:00 of the replayed day, its day count file and minute log holding
+// the morning: the day counts, the next hour's names and screen, the three monthly tables and
+// the hour's chart loaded again.
+void hour_change(benchmark::State& state) {
+    ObservingStation station;
+    station::StationState& st = *station.st;
+    const std::int64_t thirteen_us = 13LL * 3600 * 1'000'000;
+    while (station.observing && station.platform.clock.elapsed_us < thirteen_us) {
+        if (station::run_main_loop_pass(st)) {
+            station.observing = false;
+        }
+    }
+    if (!station.observing) {
+        state.SkipWithError("observing ended before 13:00");
+        return;
+    }
+    for (auto _ : state) {
+        st.tallies.hour.current_hour = 12;
+        station::hour_change(st);
+    }
+    state.SetLabel("goal: <= 1 ms");
+}
+BENCHMARK(hour_change)->Unit(benchmark::kMicrosecond);
+
+// With recording on, the RAW and NDX files of all 24 hours are written too.
 void observing_day_whole_process(benchmark::State& state, const char* settings) {
     const std::filesystem::path folder = fresh_folder("day", settings);
     std::ofstream(folder / "day.script") << "until 2027-02-01T00:00:05\nclick 195 30\n";
     const std::string command = std::string(NOCTIL_STATION_BINARY) +
-                                " --headless --simulate=seed=7 --clock 2027-01-31T00:00:00"
-                                " --fast --drive-c '" +
-                                folder.string() + "' --script '" +
+                                " --headless --simulate=seed=7 --clock " + day_start +
+                                " --fast --drive-c '" + folder.string() + "' --script '" +
                                 (folder / "day.script").string() + "' > /dev/null 2>&1";
     for (auto _ : state) {
         if (std::system(command.c_str()) != 0) {
@@ -90,14 +161,15 @@ void observing_day_whole_process(benchmark::State& state, const char* settings) 
         }
     }
     std::filesystem::remove_all(folder);
+    state.SetLabel("goal: <= 0.2 s");
 }
 BENCHMARK_CAPTURE(observing_day_whole_process, logs_and_tables, calibrated_settings)
     ->Unit(benchmark::kSecond)
-    ->Iterations(1)
+    ->Iterations(3)
     ->UseRealTime();
 BENCHMARK_CAPTURE(observing_day_whole_process, recording_raw, recording_settings)
     ->Unit(benchmark::kSecond)
-    ->Iterations(1)
+    ->Iterations(3)
     ->UseRealTime();
 
 } // namespace
