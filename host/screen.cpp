@@ -3,6 +3,7 @@
 #include "host/font8x8.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -49,9 +50,16 @@ void fill_rect(Screen& screen, int x1, int y1, int x2, int y2, std::uint8_t colo
     if (x1 > x2 || y1 > y2) {
         return;
     }
-    for (int y = y1; y <= y2; ++y) {
-        std::memset(&screen.pixels[static_cast<std::size_t>(y * screen_width + x1)], color,
-                    static_cast<std::size_t>(x2 - x1 + 1));
+    std::uint8_t* pixel = &screen.pixels[static_cast<std::size_t>(y1 * screen_width + x1)];
+    if (x1 == x2) {
+        // A vertical line: one byte a row, cheaper stored than handed to memset.
+        for (int y = y1; y <= y2; ++y, pixel += screen_width) {
+            *pixel = color;
+        }
+        return;
+    }
+    for (int y = y1; y <= y2; ++y, pixel += screen_width) {
+        std::memset(pixel, color, static_cast<std::size_t>(x2 - x1 + 1));
     }
 }
 
@@ -63,6 +71,16 @@ void draw_line(Screen& screen, int x1, int y1, int x2, int y2, std::uint8_t colo
     y2 = to_device(y2);
     if (y1 == y2 || x1 == x2) {
         fill_rect(screen, x1, y1, x2, y2, color);
+        return;
+    }
+    if (std::abs(x2 - x1) == 1) {
+        // The loop below gives such a line the first (|dy| + 1) / 2 pixels in the first
+        // column and the others in the second: two vertical runs (a trace segment, mostly).
+        const int step_y = y1 < y2 ? 1 : -1;
+        const int first_column_pixels = (std::abs(y2 - y1) + 1) / 2;
+        const int last_first_y = y1 + step_y * (first_column_pixels - 1);
+        fill_rect(screen, x1, y1, x1, last_first_y, color);
+        fill_rect(screen, x2, last_first_y + step_y, x2, y2, color);
         return;
     }
     const int dx = std::abs(x2 - x1);
@@ -84,6 +102,37 @@ void draw_line(Screen& screen, int x1, int y1, int x2, int y2, std::uint8_t colo
             error += dx;
             y1 += step_y;
         }
+    }
+}
+
+// For each row of a glyph, the 8 bytes under it with 0xFF where the font sets a pixel.
+constexpr std::array<std::uint64_t, 256> glyph_row_masks = [] {
+    std::array<std::uint64_t, 256> masks{};
+    for (int bits = 0; bits < 256; ++bits) {
+        std::array<std::uint8_t, glyph_width> bytes{};
+        for (int column = 0; column < glyph_width; ++column) {
+            bytes[static_cast<std::size_t>(column)] = (bits & (0x80 >> column)) != 0 ? 0xFF : 0;
+        }
+        masks[static_cast<std::size_t>(bits)] = std::bit_cast<std::uint64_t>(bytes);
+    }
+    return masks;
+}();
+
+// A glyph whose 8 x 8 cell lies on the screen: the set pixels of each row in one store.
+void draw_glyph_on_screen(Screen& screen, int x, int y, const std::uint8_t* rows,
+                          std::uint8_t color) {
+    const std::uint64_t color_bytes = 0x0101010101010101ULL * color;
+    std::uint8_t* pixel = &screen.pixels[static_cast<std::size_t>(y * screen_width + x)];
+    for (int row = 0; row < glyph_height; ++row, pixel += screen_width) {
+        const std::uint8_t bits = rows[row];
+        if (bits == 0) {
+            continue;
+        }
+        const std::uint64_t mask = glyph_row_masks[bits];
+        std::uint64_t under = 0;
+        std::memcpy(&under, pixel, sizeof under);
+        under = (under & ~mask) | (color_bytes & mask);
+        std::memcpy(pixel, &under, sizeof under);
     }
 }
 
@@ -288,17 +337,22 @@ void out_text_xy(Screen& screen, int x, int y, std::string_view cp437_text) {
     const std::uint8_t color = to_palette(screen.color);
     x = to_device(x);
     y = to_device(y);
+    const bool rows_on_screen = y >= 0 && y + glyph_height <= screen_height;
     for (const char ch : cp437_text) {
         if (x >= screen_width) {
             break;
         }
         const std::size_t glyph = static_cast<std::size_t>(static_cast<unsigned char>(ch)) *
                                   static_cast<std::size_t>(glyph_height);
-        for (int row = 0; row < glyph_height; ++row) {
-            const std::uint8_t bits = font8x8[glyph + static_cast<std::size_t>(row)];
-            for (int column = 0; column < glyph_width; ++column) {
-                if (bits & (0x80 >> column)) {
-                    plot(screen, x + column, y + row, color);
+        if (rows_on_screen && x >= 0 && x + glyph_width <= screen_width) {
+            draw_glyph_on_screen(screen, x, y, &font8x8[glyph], color);
+        } else {
+            for (int row = 0; row < glyph_height; ++row) {
+                const std::uint8_t bits = font8x8[glyph + static_cast<std::size_t>(row)];
+                for (int column = 0; column < glyph_width; ++column) {
+                    if (bits & (0x80 >> column)) {
+                        plot(screen, x + column, y + row, color);
+                    }
                 }
             }
         }

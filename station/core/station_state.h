@@ -177,6 +177,20 @@ struct ScreenPictures {
     host::Image raw_check_box;
 };
 
+// The normal mode's threshold lines as drawn across the graph, and what has drawn over them
+// since: the trace's last segment, when the screen's change count shows that nothing else has
+// drawn since it.
+struct ThresholdLines {
+    bool drawn = false; // across the graph at these levels, but for the last segment
+    int low_level = 0;
+    int high_level = 0;
+    std::uint64_t changes_after_trace = 0; // the screen's change count after the last segment
+    int trace_x1 = 0;                      // the box of the last segment
+    int trace_y1 = 0;
+    int trace_x2 = 0;
+    int trace_y2 = 0;
+};
+
 // What the screen shows and keeps.
 struct ScreenState {
     bool help_shown = false;  // the F1 key hints
@@ -185,6 +199,7 @@ struct ScreenState {
     int prev_level = 0;
     int level = 0;            // the latest window's level, the trace's next point
     double chart_scale = 1.0; // echoes per pixel of the hourly chart, 1 until an hour passes 50
+    ThresholdLines threshold_lines;
     ButtonImages buttons;
     ScreenPictures pictures;
 };

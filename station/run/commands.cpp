@@ -16,6 +16,8 @@
 #include "station/screens/hour_chart.h"
 #include "station/screens/screen_services.h"
 
+#include <array>
+
 namespace station {
 
 namespace {
@@ -23,6 +25,16 @@ namespace {
 using namespace host::color;
 
 constexpr int command_pause_ms = 100; // a pressed button shows this long
+
+// The keys of the commands below, by their byte.
+constexpr std::array<bool, 256> command_keys = [] {
+    std::array<bool, 256> keys{};
+    for (const std::uint8_t command : {key_alt_r, key_alt_w, key_f5, key_f8, key_f2, key_f3, key_f9,
+                                       key_f10, key_alt_a, key_alt_c, key_f1, key_alt_t}) {
+        keys[command] = true;
+    }
+    return keys;
+}();
 
 bool key_or_click(const StationState& st, std::uint8_t key, HitBox box) {
     return st.input.last_key == key || clicked(st.input.pointer, box);
@@ -259,6 +271,10 @@ void toggle_recording(StationState& st) {
 
 std::optional<StationOutcome> serve_commands(StationState& st) {
     const host::PointerState& pointer = st.input.pointer;
+    // Most passes bring neither a command key nor a click: nothing below can run then.
+    if (pointer.buttons != 1 && !command_keys[st.input.last_key]) {
+        return std::nullopt;
+    }
     if (key_or_click(st, key_alt_r, reset_box)) {
         return reset_command(st);
     }

@@ -9,6 +9,7 @@
 #include "station/screens/main_frame.h"
 #include "station/screens/screen_services.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -124,15 +125,36 @@ void draw_threshold_lines(StationState& st) {
     const int b = st.detector.baseline;
     const int hi = b - st.settings.high_threshold;
     const int lo = b + st.settings.low_threshold;
+    ThresholdLines& lines = st.screen.threshold_lines;
     if (!st.settings.csa_mode) {
-        if (on_graph(lo)) {
-            full_width_line(st, lo, magenta);
+        // Drawn across the graph every window, the lines would only put back the pixels the
+        // trace's last segment took from them, unless something else has drawn since.
+        const bool only_trace_since = lines.drawn && lines.low_level == lo &&
+                                      lines.high_level == hi &&
+                                      lines.changes_after_trace == screen_of(st).changes;
+        bool any_on_graph = false;
+        for (const int level : {lo, hi}) {
+            if (!on_graph(level)) {
+                continue;
+            }
+            any_on_graph = true;
+            const int y = level + graph_top;
+            if (!only_trace_since) {
+                full_width_line(st, level, magenta);
+            } else if (lines.trace_y1 <= y && y <= lines.trace_y2) {
+                draw_line(st, lines.trace_x1, y, lines.trace_x2, y, magenta);
+            }
         }
-        if (on_graph(hi)) {
-            full_width_line(st, hi, magenta);
+        // The colour left set is the lines' own, as when they are drawn across.
+        if (only_trace_since && any_on_graph) {
+            set_draw_color(st, magenta);
         }
+        lines.drawn = true;
+        lines.low_level = lo;
+        lines.high_level = hi;
         return;
     }
+    lines.drawn = false;
     const int x = st.levels.sweep_pos + graph_left;
     if (on_graph(lo)) {
         draw_line(st, x, lo + graph_top, x + 1, lo + graph_top, magenta);
@@ -161,8 +183,17 @@ void draw_threshold_controls(StationState& st) {
 
 void draw_trace_segment(StationState& st, int sweep_pos, int level, int color) {
     ScreenState& screen = st.screen;
-    draw_line(st, screen.prev_pos + graph_left, screen.prev_level + graph_top,
-              sweep_pos + graph_left, level + graph_top, color);
+    const int x1 = screen.prev_pos + graph_left;
+    const int y1 = screen.prev_level + graph_top;
+    const int x2 = sweep_pos + graph_left;
+    const int y2 = level + graph_top;
+    draw_line(st, x1, y1, x2, y2, color);
+    ThresholdLines& lines = screen.threshold_lines;
+    lines.changes_after_trace = screen_of(st).changes;
+    lines.trace_x1 = std::min(x1, x2);
+    lines.trace_x2 = std::max(x1, x2);
+    lines.trace_y1 = std::min(y1, y2);
+    lines.trace_y2 = std::max(y1, y2);
     screen.prev_pos = sweep_pos;
     screen.prev_level = level;
 }

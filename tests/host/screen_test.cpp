@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -49,6 +50,37 @@ TEST_F(ScreenTest, LinesKeepBothEndPointsAndRectanglesTheirCorners) {
         "......22222",
     };
     EXPECT_EQ(picture(screen, 0, 0, 10, 3), expected);
+}
+
+// A steep line one column across puts its first (|dy| + 1) / 2 pixels in its first column,
+// as the step-by-step line does, also where it leaves the screen.
+TEST(ScreenLines, SteepLinesOneColumnAcrossSplitBetweenTheColumns) {
+    struct Case {
+        int x1, y1, x2, y2;
+        std::vector<std::string> rows; // x 0 to 1, y 0 down
+    };
+    const Case cases[] = {
+        {0, 0, 1, 1, {"#.", ".#"}},
+        {0, 0, 1, 2, {"#.", ".#", ".#"}},
+        {0, 0, 1, 3, {"#.", "#.", ".#", ".#"}},
+        {1, 0, 0, 4, {".#", ".#", "#.", "#.", "#."}},
+        {0, 4, 1, 0, {".#", ".#", ".#", "#.", "#."}},
+        {0, -2, 1, 3, {"#.", ".#", ".#", ".#"}},
+        {1, 3, 0, -3, {"#.", ".#", ".#", ".#"}},
+    };
+    for (const Case& c : cases) {
+        auto screen = std::make_unique<host::Screen>();
+        host::open_graphics(*screen);
+        host::line(*screen, c.x1, c.y1, c.x2, c.y2);
+        EXPECT_EQ(picture(*screen, 0, 0, 1, static_cast<int>(c.rows.size()) - 1), c.rows)
+            << "from (" << c.x1 << ", " << c.y1 << ") to (" << c.x2 << ", " << c.y2 << ")";
+        // Nothing beside the two columns or below the shown rows.
+        int shown = 0;
+        for (const std::string& row : c.rows) {
+            shown += static_cast<int>(std::count(row.begin(), row.end(), '#'));
+        }
+        EXPECT_EQ(count_color(*screen, 15), shown);
+    }
 }
 
 TEST_F(ScreenTest, BarFillsInclusiveCornersWithoutOutline) {

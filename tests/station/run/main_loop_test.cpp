@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -262,6 +264,58 @@ TEST_F(MainLoopTest, ClosingTheWindowQuitsAsTheQuitButtonDoes) {
     platform.display.close_requested = true;
     EXPECT_EQ(run_passes(1), StationOutcome::quit);
     EXPECT_EQ(st.input.last_key, host::key_code("F4"));
+}
+
+// The threshold lines are put back only where the trace's last segment crossed them; a
+// station whose lines are drawn across the graph at every pass must show the same screen,
+// through sweep ends, echoes, a threshold step, a Delay step, the about box and a minute line.
+TEST_F(MainLoopTest, ThresholdLinesMendedWhereTheTraceCrossedShowTheWholeLines) {
+    // Levels swinging across both lines (at 87 and 162 around a baseline near 127), some
+    // windows far out, so that segments cross the rows in both directions and lie on them.
+    std::vector<int> edges;
+    for (int i = 0; i < 997; ++i) {
+        edges.push_back(127 + static_cast<int>(std::lround(48 * std::sin(i * 0.37))) +
+                        (i % 53 == 0 ? 90 : 0) - (i % 71 == 0 ? 100 : 0));
+    }
+    for (int& level : edges) {
+        level = std::clamp(level, 0, 255);
+    }
+    observe_at_noon(edges);
+    Station whole("2027-01-31T12:00:00");
+    whole.prepare_files(calibrated_settings);
+    whole.wire_com1(edges);
+    ASSERT_TRUE(whole.begin_observing());
+    ASSERT_EQ(platform.screen.pixels, whole.platform.screen.pixels);
+    struct Step {
+        int pass;
+        const char* key; // or a click at x, y
+        int x, y;
+    };
+    const Step steps[] = {{300, "F2", 0, 0},       {420, "F8", 0, 0},  {500, nullptr, 581, 30},
+                          {700, nullptr, 581, 30}, {900, "F10", 0, 0}, {1100, "F3", 0, 0}};
+    for (int pass = 0; pass < 1400; ++pass) {
+        for (const Step& step : steps) {
+            if (step.pass != pass) {
+                continue;
+            }
+            for (Station* s : {static_cast<Station*>(this), &whole}) {
+                if (step.key != nullptr) {
+                    s->press({step.key});
+                } else {
+                    s->set_pointer(step.x, step.y, 1);
+                }
+            }
+        }
+        whole.st.screen.threshold_lines.drawn = false;
+        ASSERT_FALSE(run_passes(1).has_value());
+        ASSERT_FALSE(whole.run_passes(1).has_value());
+        set_pointer(0, 0, 0);
+        whole.set_pointer(0, 0, 0);
+        ASSERT_EQ(platform.screen.pixels, whole.platform.screen.pixels) << "after pass " << pass;
+    }
+    EXPECT_GE(st.tallies.hour.echo_count, 5);
+    EXPECT_EQ(st.settings.high_threshold, 40);
+    EXPECT_FALSE(st.screen.about_shown);
 }
 
 } // namespace
