@@ -58,9 +58,7 @@ struct FullMonth : station_test::Station {
 void all_three_monthly_tables(benchmark::State& state) {
     FullMonth month;
     for (auto _ : state) {
-        station::write_rmob_table(month.st);
-        station::write_rlen_table(month.st);
-        station::write_flux_table(month.st);
+        station::write_monthly_tables(month.st);
     }
     state.SetLabel("goal: <= 3 ms");
 }

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -84,9 +85,12 @@ struct ObservingStation {
     std::unique_ptr<station::StationState> st = std::make_unique<station::StationState>();
     bool observing = false;
 
-    ObservingStation() {
+    // A live station's rewrites of its day count file wait for the disk; a run on the fast
+    // clock, as the whole simulated day is, waits for none.
+    explicit ObservingStation(bool live = false) {
         simulated_day_levels();
         platform.drives.drive_c = folder;
+        platform.drives.wait_for_disk = live;
         host::start_virtual_clock(platform.clock, *host::parse_civil_time(day_start), true);
         platform.ports.com[0] = std::make_unique<ReplayBox>();
         platform.console.out = console;
@@ -124,12 +128,13 @@ BENCHMARK(main_loop_pass_without_window);
 
 // The hour change at 13:00 of the replayed day, its day count file and minute log holding
 // the morning: the day counts, the next hour's names and screen, the three monthly tables and
-// the hour's chart loaded again.
-void hour_change(benchmark::State& state) {
-    ObservingStation station;
+// the hour's chart loaded again; live, with the day count file's two rewrites synced. Each
+// change starts from the day count file and counts as they were at 13:00.
+void hour_change(benchmark::State& state, bool live) {
+    ObservingStation station(live);
     station::StationState& st = *station.st;
-    const std::int64_t thirteen_us = 13LL * 3600 * 1'000'000;
-    while (station.observing && station.platform.clock.elapsed_us < thirteen_us) {
+    const std::int64_t before_one_us = (13LL * 3600 - 10) * 1'000'000;
+    while (station.observing && station.platform.clock.elapsed_us < before_one_us) {
         if (station::run_main_loop_pass(st)) {
             station.observing = false;
         }
@@ -138,13 +143,28 @@ void hour_change(benchmark::State& state) {
         state.SkipWithError("observing ended before 13:00");
         return;
     }
+    station.platform.clock.elapsed_us = (13LL * 3600 + 5) * 1'000'000;
+    const std::filesystem::path day_counts =
+        station.folder / "noctilv8" / "datas" / "sta" / st.dates.sta_file_name;
+    std::string at_one;
+    {
+        std::ifstream file(day_counts, std::ios::binary);
+        at_one.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    const station::Tallies tallies = st.tallies;
+    const double chart_scale = st.screen.chart_scale;
     for (auto _ : state) {
-        st.tallies.hour.current_hour = 12;
+        state.PauseTiming();
+        std::ofstream(day_counts, std::ios::binary | std::ios::trunc) << at_one;
+        st.tallies = tallies;
+        st.screen.chart_scale = chart_scale;
+        state.ResumeTiming();
         station::hour_change(st);
     }
     state.SetLabel("goal: <= 1 ms");
 }
-BENCHMARK(hour_change)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(hour_change, fast_run, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(hour_change, live, true)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // With recording on, the RAW and NDX files of all 24 hours are written too.
 void observing_day_whole_process(benchmark::State& state, const char* settings) {

@@ -11,6 +11,8 @@
 #include <limits>
 #include <optional>
 #include <pwd.h>
+#include <string>
+#include <unordered_map>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -62,8 +64,9 @@ int dos_code_for_errno(int err, const fs::path& path, bool writing) {
     throw DosError(dos_code_for_errno(err, path, writing), path.string(), std::strerror(err));
 }
 
+// The descriptor is only read or written, never handed on: it may stay non-blocking.
 int open_for(const fs::path& path, FileUse use) {
-    const OpenedFile opened = open_regular_file(path, use);
+    const OpenedFile opened = open_regular_file(path, use, false);
     if (opened.fd < 0) {
         throw dos_error_opening(opened, path, use != FileUse::read);
     }
@@ -74,11 +77,6 @@ char fold(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-bool same_name_ignoring_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return fold(x) == fold(y); });
-}
-
 // Host file names are UTF-8; DOS names are code page 437.
 std::string host_name_of(std::string_view dos_name) {
     const bool ascii = std::all_of(dos_name.begin(), dos_name.end(),
@@ -86,21 +84,222 @@ std::string host_name_of(std::string_view dos_name) {
     return ascii ? std::string(dos_name) : utf8_from_cp437(dos_name);
 }
 
-// The entry of `folder` spelt like `name` in any letter case: the exact spelling when it
-// exists, else the first match in name order, else nothing.
-std::optional<std::string> find_entry(const fs::path& folder, const std::string& name) {
-    std::error_code error;
-    if (fs::exists(fs::symlink_status(folder / name, error))) {
-        return name;
+std::string folded(std::string_view name) {
+    std::string key(name);
+    std::transform(key.begin(), key.end(), key.begin(), fold);
+    return key;
+}
+
+// An entry of a folder as a lookup found it: its spelling and what lstat says it is.
+struct Entry {
+    std::string name;
+    mode_t mode = 0;
+};
+
+// Paths are put together as text: a lookup makes many, and each std::filesystem::path step
+// would split its whole path again.
+std::string joined(const std::string& folder, std::string_view name) {
+    std::string path;
+    path.reserve(folder.size() + 1 + name.size());
+    path = folder;
+    if (!path.empty() && path.back() != '/') {
+        path += '/';
     }
-    std::optional<std::string> found;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::string entry = it->path().filename().string();
-        if (same_name_ignoring_case(entry, name) && (!found || entry < *found)) {
-            found = entry;
+    path += name;
+    return path;
+}
+
+// The entries of `folder` by their names folded to capitals, the first spelling in name order
+// for each; nothing when the folder cannot be listed.
+std::optional<std::unordered_map<std::string, FolderListings::Name>>
+list_folder(const std::string& folder) {
+    std::unordered_map<std::string, FolderListings::Name> names;
+    std::error_code error;
+    fs::directory_iterator it(folder, error);
+    for (const fs::directory_iterator end; !error && it != end; it.increment(error)) {
+        std::string entry = it->path().filename().string();
+        FolderListings::Name& known = names[folded(entry)];
+        if (!known.listed || entry < known.spelling) {
+            known = {std::move(entry), true};
         }
     }
-    return found;
+    if (error) {
+        return std::nullopt;
+    }
+    return names;
+}
+
+bool is_folder(const std::string& path, mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return true;
+    }
+    struct stat info {};
+    return S_ISLNK(mode) && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::optional<Entry> entry_if_there(const std::string& folder, const std::string& spelling) {
+    struct stat info {};
+    if (::lstat(joined(folder, spelling).c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return Entry{spelling, info.st_mode};
+}
+
+// The entry of `folder` spelt like `name` in any letter case: the exact spelling when it
+// exists, else the first match in name order, else nothing; `exact_error` gets the errno of
+// the look at the exact spelling (0 when it exists, -1 when the folder could not be listed
+// either). With kept listings the folder is listed only when no listing of it is kept, or
+// when the one kept names a match that has gone since.
+std::optional<Entry> look_for_entry(const DriveMap& drives, const std::string& folder,
+                                    const std::string& name, int& exact_error) {
+    const std::string key = folded(name);
+    auto& folders = drives.listings.folders;
+    auto listing = drives.keep_listings ? folders.find(folder) : folders.end();
+    if (listing != folders.end() && !listing->second.contains(key)) {
+        // Missing when the folder was listed: missing until the listings are forgotten, and
+        // neither looked at nor listed again meanwhile.
+        listing->second.emplace(key, FolderListings::Name{name, false});
+        exact_error = ENOENT;
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (::lstat(joined(folder, name).c_str(), &info) == 0) {
+        exact_error = 0;
+        return Entry{name, info.st_mode};
+    }
+    exact_error = errno;
+    if (listing == folders.end()) {
+        auto names = list_folder(folder);
+        if (!names) {
+            exact_error = -1;
+            return std::nullopt;
+        }
+        if (!drives.keep_listings) {
+            const auto match = names->find(key);
+            return match == names->end() ? std::nullopt
+                                         : entry_if_there(folder, match->second.spelling);
+        }
+        listing = folders.emplace(folder, std::move(*names)).first;
+    }
+    for (int looks = 0; looks < 2; ++looks) {
+        auto match = listing->second.find(key);
+        if (match == listing->second.end()) {
+            // Handed out as missing: looked at again when it is asked for, as it may be made.
+            listing->second.emplace(key, FolderListings::Name{name, false});
+            return std::nullopt;
+        }
+        if (match->second.spelling == name) {
+            return std::nullopt; // just looked at: not there
+        }
+        if (std::optional<Entry> entry = entry_if_there(folder, match->second.spelling)) {
+            return entry;
+        }
+        if (!match->second.listed) {
+            return std::nullopt; // handed out as missing, and not made since
+        }
+        // The match listed has gone: the folder may hold another.
+        auto names = list_folder(folder);
+        if (!names) {
+            exact_error = -1;
+            return std::nullopt;
+        }
+        listing->second = std::move(*names);
+    }
+    return std::nullopt;
+}
+
+std::optional<Entry> find_entry(const DriveMap& drives, const std::string& folder,
+                                const std::string& name, int& exact_error) {
+    exact_error = 0;
+    std::string folder_key;
+    if (drives.keep_listings) {
+        folder_key = joined(folder, name);
+        const auto known = drives.listings.found_folders.find(folder_key);
+        if (known != drives.listings.found_folders.end()) {
+            return Entry{known->second, S_IFDIR};
+        }
+    }
+    const std::optional<Entry> entry = look_for_entry(drives, folder, name, exact_error);
+    if (entry && drives.keep_listings && is_folder(joined(folder, entry->name), entry->mode)) {
+        drives.listings.found_folders.emplace(std::move(folder_key), entry->name);
+    }
+    return entry;
+}
+
+// A DOS path mapped, and how its last name was found.
+struct MappedPath {
+    std::string path;
+    // The last step was a name, not there in any letter case, its lstat saying ENOENT: the
+    // file is missing, in a folder that exists when parent_exists.
+    bool missing = false;
+    bool parent_exists = false;
+};
+
+MappedPath map_path(const DriveMap& drives, std::string_view dos_path) {
+    if (dos_path.find('\0') != std::string_view::npos) {
+        throw DosError(dos_path_not_found, std::string(dos_path.substr(0, dos_path.find('\0'))),
+                       "the name holds a NUL byte");
+    }
+    std::string_view rest = dos_path;
+    MappedPath mapped;
+    std::string& result = mapped.path;
+    bool from_drive_root = true;
+    if (rest.size() >= 2 && rest[1] == ':') {
+        if (fold(rest[0]) != 'C') {
+            throw DosError(dos_path_not_found, std::string(dos_path),
+                           "only drive C: is mapped to a host folder");
+        }
+        // "c:name" is taken from the root of C:, the only directory of C: known here.
+        result = drives.drive_c.string();
+        rest.remove_prefix(2);
+    } else if (!rest.empty() && (rest[0] == '\\' || rest[0] == '/')) {
+        result = drives.drive_c.string();
+    } else {
+        std::error_code error;
+        from_drive_root = false;
+        result = fs::current_path(error).string();
+        if (error) {
+            throw DosError(dos_path_not_found, std::string(dos_path), error.message());
+        }
+    }
+
+    bool folder_exists = true;
+    bool folder_looked_at = false; // folder_exists comes from a look, not from the start
+    int depth = 0;                 // names below the start
+    while (!rest.empty()) {
+        const std::size_t separator = rest.find_first_of("\\/");
+        const std::string_view component = rest.substr(0, separator);
+        rest =
+            separator == std::string_view::npos ? std::string_view() : rest.substr(separator + 1);
+        if (component.empty() || component == ".") {
+            continue;
+        }
+        mapped.missing = false;
+        if (component == "..") {
+            // As on DOS, ".." at the root of the drive stays there.
+            if (!from_drive_root || depth > 0) {
+                result = fs::path(result).parent_path().string();
+                depth = depth > 0 ? depth - 1 : 0;
+            }
+            std::error_code error;
+            folder_exists = fs::is_directory(result, error);
+            folder_looked_at = true;
+            continue;
+        }
+        const std::string name = host_name_of(component);
+        std::optional<Entry> found;
+        int exact_error = 0;
+        if (folder_exists) {
+            found = find_entry(drives, result, name, exact_error);
+        }
+        mapped.missing = folder_looked_at && folder_exists && !found && exact_error == ENOENT;
+        mapped.parent_exists = folder_exists;
+        result = joined(result, found ? found->name : name);
+        ++depth;
+        folder_exists = found && !rest.empty() && is_folder(result, found->mode);
+        folder_looked_at = true;
+    }
+    return mapped;
 }
 
 bool is_line_end(char c) {
@@ -240,6 +439,48 @@ mode_t new_file_mode() {
     return 0666 & ~mask;
 }
 
+// What a rewrite of `host_path` replaces: the file it names once links are followed, and
+// why it may not (what stands there when that is no regular file, or a link to nothing).
+struct RewriteTarget {
+    fs::path path;
+    bool exists = false;
+    struct stat info {};
+    std::string refusal;
+};
+
+RewriteTarget rewrite_target(const fs::path& host_path) {
+    RewriteTarget target;
+    target.path = host_path;
+    if (::lstat(host_path.c_str(), &target.info) != 0) {
+        return target; // a free name
+    }
+    if (S_ISLNK(target.info.st_mode)) {
+        target.path = follow_links(host_path);
+        if (::lstat(target.path.c_str(), &target.info) != 0) {
+            if (errno == ENOENT) {
+                target.refusal = "a link to nothing (" + target.path.string() + ")";
+            }
+            return target;
+        }
+    }
+    if (!S_ISREG(target.info.st_mode)) {
+        target.refusal = not_regular_reason(host_path);
+        return target;
+    }
+    target.exists = true;
+    return target;
+}
+
+// The regular file holds exactly `content`: read only when its size says it may.
+bool holds_exactly(const RewriteTarget& target, std::string_view content) {
+    if (static_cast<std::uintmax_t>(target.info.st_size) != content.size()) {
+        return false;
+    }
+    std::string old;
+    const FileRead read = read_regular_file(target.path, content.size(), old);
+    return read.ok && old == content;
+}
+
 // A writer's file may be created or rewritten here: its folder exists, the name is free or a
 // regular file (a link to one), and the folder accepts new files (the atomic replacement
 // creates one beside it).
@@ -250,12 +491,12 @@ void check_can_create(const fs::path& host_path) {
     if (!fs::is_directory(folder, error)) {
         throw DosError(dos_path_not_found, host_path.string(), "the folder does not exist");
     }
-    if (const std::string why = not_regular_reason(host_path); !why.empty()) {
-        throw DosError(dos_access_denied, host_path.string(), why);
+    const RewriteTarget target = rewrite_target(host_path);
+    if (!target.refusal.empty()) {
+        throw DosError(dos_access_denied, host_path.string(), target.refusal);
     }
-    const fs::path target = follow_links(host_path);
     const fs::path target_folder =
-        target.parent_path().empty() ? fs::path(".") : target.parent_path();
+        target.path.parent_path().empty() ? fs::path(".") : target.path.parent_path();
     if (::access(target_folder.c_str(), W_OK) != 0) {
         fail(errno, host_path, true);
     }
@@ -355,64 +596,12 @@ fs::path choose_drive_c(std::string_view option_value) {
                                                                     : absolute.parent_path();
 }
 
-fs::path map_dos_path(const DriveMap& drives, std::string_view dos_path) {
-    if (dos_path.find('\0') != std::string_view::npos) {
-        throw DosError(dos_path_not_found, std::string(dos_path.substr(0, dos_path.find('\0'))),
-                       "the name holds a NUL byte");
-    }
-    std::string_view rest = dos_path;
-    fs::path result;
-    bool from_drive_root = true;
-    if (rest.size() >= 2 && rest[1] == ':') {
-        if (fold(rest[0]) != 'C') {
-            throw DosError(dos_path_not_found, std::string(dos_path),
-                           "only drive C: is mapped to a host folder");
-        }
-        // "c:name" is taken from the root of C:, the only directory of C: known here.
-        result = drives.drive_c;
-        rest.remove_prefix(2);
-    } else if (!rest.empty() && (rest[0] == '\\' || rest[0] == '/')) {
-        result = drives.drive_c;
-    } else {
-        std::error_code error;
-        from_drive_root = false;
-        result = fs::current_path(error);
-        if (error) {
-            throw DosError(dos_path_not_found, std::string(dos_path), error.message());
-        }
-    }
+void forget_folder_listings(const DriveMap& drives) {
+    drives.listings.folders.clear();
+}
 
-    bool folder_exists = true;
-    int depth = 0; // names below the start
-    while (!rest.empty()) {
-        const std::size_t separator = rest.find_first_of("\\/");
-        const std::string_view component = rest.substr(0, separator);
-        rest =
-            separator == std::string_view::npos ? std::string_view() : rest.substr(separator + 1);
-        if (component.empty() || component == ".") {
-            continue;
-        }
-        if (component == "..") {
-            // As on DOS, ".." at the root of the drive stays there.
-            if (!from_drive_root || depth > 0) {
-                result = result.parent_path();
-                depth = depth > 0 ? depth - 1 : 0;
-            }
-            std::error_code error;
-            folder_exists = fs::is_directory(result, error);
-            continue;
-        }
-        const std::string name = host_name_of(component);
-        std::optional<std::string> found;
-        if (folder_exists) {
-            found = find_entry(result, name);
-        }
-        result /= found ? *found : name;
-        ++depth;
-        std::error_code error;
-        folder_exists = found && !rest.empty() && fs::is_directory(result, error);
-    }
-    return result;
+fs::path map_dos_path(const DriveMap& drives, std::string_view dos_path) {
+    return map_path(drives, dos_path).path;
 }
 
 bool dos_file_exists(const DriveMap& drives, std::string_view dos_path) {
@@ -424,9 +613,10 @@ bool dos_file_exists(const DriveMap& drives, std::string_view dos_path) {
     }
 }
 
-TextReader open_text_for_reading(const DriveMap& drives, std::string_view dos_path) {
+namespace {
+
+TextReader read_whole_text(const fs::path& host_path) {
     TextReader reader;
-    const fs::path host_path = map_dos_path(drives, dos_path);
     reader.host_path = host_path.string();
     const FileRead read = read_regular_file(host_path, max_text_file_bytes, reader.data);
     if (read.too_large) {
@@ -441,10 +631,8 @@ TextReader open_text_for_reading(const DriveMap& drives, std::string_view dos_pa
     return reader;
 }
 
-TextReader open_text_lines_for_reading(const DriveMap& drives, std::string_view dos_path,
-                                       std::size_t max_lines) {
+TextReader read_text_lines(const fs::path& host_path, std::size_t max_lines) {
     TextReader reader;
-    const fs::path host_path = map_dos_path(drives, dos_path);
     reader.host_path = host_path.string();
     const int fd = open_for(host_path, FileUse::read);
     std::string line;
@@ -497,6 +685,33 @@ TextReader open_text_lines_for_reading(const DriveMap& drives, std::string_view 
         reader.data += line;
     }
     return reader;
+}
+
+} // namespace
+
+TextReader open_text_for_reading(const DriveMap& drives, std::string_view dos_path) {
+    return read_whole_text(map_dos_path(drives, dos_path));
+}
+
+TextReader open_text_lines_for_reading(const DriveMap& drives, std::string_view dos_path,
+                                       std::size_t max_lines) {
+    return read_text_lines(map_dos_path(drives, dos_path), max_lines);
+}
+
+std::variant<TextReader, DosError> try_open_text_for_reading(const DriveMap& drives,
+                                                             std::string_view dos_path,
+                                                             std::optional<std::size_t> max_lines) {
+    try {
+        const MappedPath mapped = map_path(drives, dos_path);
+        if (mapped.missing) {
+            // Known missing from the lookup itself: no open, and nothing thrown.
+            return DosError(mapped.parent_exists ? dos_file_not_found : dos_path_not_found,
+                            mapped.path, std::strerror(ENOENT));
+        }
+        return max_lines ? read_text_lines(mapped.path, *max_lines) : read_whole_text(mapped.path);
+    } catch (const DosError& error) {
+        return error;
+    }
 }
 
 bool at_end_of_file(const TextReader& reader) {
@@ -564,11 +779,12 @@ double read_real(TextReader& reader) {
     return negative ? -value : value;
 }
 
-TextWriter create_text(const DriveMap& drives, std::string_view dos_path) {
+TextWriter create_text(const DriveMap& drives, std::string_view dos_path, DiskSync sync) {
     TextWriter writer;
     const fs::path host_path = map_dos_path(drives, dos_path);
     check_can_create(host_path);
     writer.host_path = host_path.string();
+    writer.sync = drives.wait_for_disk ? sync : DiskSync::none;
     writer.open = true;
     return writer;
 }
@@ -580,6 +796,7 @@ TextWriter append_text(const DriveMap& drives, std::string_view dos_path) {
     ::close(open_for(host_path, FileUse::append));
     writer.host_path = host_path.string();
     writer.append = true;
+    writer.sync = DiskSync::none;
     writer.open = true;
     return writer;
 }
@@ -604,9 +821,9 @@ void close_text(TextWriter& writer) {
     std::string content;
     content.swap(writer.buffer);
     if (writer.append) {
-        append_to_file(writer.host_path, content, writer.sync);
+        append_to_file(writer.host_path, content, writer.sync == DiskSync::full);
     } else {
-        replace_file(writer.host_path, content);
+        replace_file(writer.host_path, content, writer.sync);
     }
 }
 
@@ -649,29 +866,31 @@ void close_byte_file(ByteFile& byte_file) {
     }
 }
 
-void replace_file(const fs::path& host_path, std::string_view content) {
+void replace_file(const fs::path& host_path, std::string_view content, DiskSync sync) {
     // A link is kept as a link: the file it names is the one replaced. Anything but a regular
     // file (or a free name) is left alone: renaming over a device or a pipe would replace it.
-    if (const std::string why = not_regular_reason(host_path); !why.empty()) {
-        throw DosError(dos_access_denied, host_path.string(), why);
+    const RewriteTarget target = rewrite_target(host_path);
+    if (!target.refusal.empty()) {
+        throw DosError(dos_access_denied, host_path.string(), target.refusal);
     }
-    const fs::path target = follow_links(host_path);
-    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    const std::string temp_name = rewrite_temporary_template(target);
+    if (sync == DiskSync::full && target.exists && holds_exactly(target, content)) {
+        return; // nothing would change: no temporary, no wait for the disk
+    }
+    const fs::path folder =
+        target.path.parent_path().empty() ? fs::path(".") : target.path.parent_path();
+    const std::string temp_name = rewrite_temporary_template(target.path);
     std::vector<char> temp_path(temp_name.begin(), temp_name.end());
     temp_path.push_back('\0');
     const int fd = ::mkostemp(temp_path.data(), O_CLOEXEC);
     if (fd < 0) {
-        fail(errno, target, true);
+        fail(errno, target.path, true);
     }
-    struct stat old_info {};
-    const mode_t mode =
-        ::stat(target.c_str(), &old_info) == 0 ? old_info.st_mode & 07777 : new_file_mode();
+    const mode_t mode = target.exists ? target.info.st_mode & 07777 : new_file_mode();
     int err = ::fchmod(fd, mode) == 0 ? 0 : errno;
     if (err == 0) {
         err = write_all(fd, content);
     }
-    if (err == 0 && ::fsync(fd) != 0) {
+    if (err == 0 && sync == DiskSync::full && ::fsync(fd) != 0) {
         err = errno;
     }
     if (::close(fd) != 0 && err == 0) {
@@ -679,14 +898,16 @@ void replace_file(const fs::path& host_path, std::string_view content) {
     }
     if (err != 0) {
         ::unlink(temp_path.data());
-        fail(err, target, true);
+        fail(err, target.path, true);
     }
-    if (::rename(temp_path.data(), target.c_str()) != 0) {
+    if (::rename(temp_path.data(), target.path.c_str()) != 0) {
         const int err = errno;
         ::unlink(temp_path.data());
-        fail(err, target, true);
+        fail(err, target.path, true);
     }
-    fsync_folder(folder);
+    if (sync == DiskSync::full) {
+        fsync_folder(folder);
+    }
 }
 
 std::string rewrite_temporary_template(const fs::path& target) {

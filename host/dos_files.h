@@ -7,9 +7,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <variant>
 #include <vector>
 
 namespace host {
@@ -42,9 +45,36 @@ DosError dos_error_opening(const OpenedFile& opened, const std::filesystem::path
 // The meaning of a DOS error number, for reports ("File not found", ...).
 std::string_view dos_error_meaning(int code);
 
+// What folders held when they were last listed, for map_dos_path: each name folded to capitals
+// with its spelling there (the first in name order), and the names handed out as missing; and
+// the folders found along the paths, by their folder's host path and the name asked for.
+struct FolderListings {
+    struct Name {
+        std::string spelling;
+        bool listed = false; // found by the listing; else handed out as missing
+    };
+    std::unordered_map<std::string, std::unordered_map<std::string, Name>> folders;
+    std::unordered_map<std::string, std::string> found_folders; // spelling of each
+};
+
 struct DriveMap {
     std::filesystem::path drive_c; // the host folder that stands for C:\ (default: home folder)
+    // When set, a folder is listed the first time a name is not there in the spelling asked
+    // for, and its listing is kept until forget_folder_listings: a name missing from it is
+    // missing until then, without another look, and one in another letter case is found
+    // without listing the folder again. Names handed out as missing, which may be made, and
+    // names listed are looked at whenever asked for. The folders along the paths are looked
+    // at once until then. The station keeps them within an hour; the programs that look a few
+    // names up keep none.
+    bool keep_listings = false;
+    mutable FolderListings listings{};
+    // Whether rewrites that ask for DiskSync::full wait for the disk. A run on the fast virtual
+    // clock (a replay, a simulation) writes nothing that it cannot make again from its inputs,
+    // so a power cut costs it the run, never an observation: it waits for no disk.
+    bool wait_for_disk = true;
 };
+
+void forget_folder_listings(const DriveMap& drives);
 
 // The host folder for drive C:: the --drive-c value when given, else the variable
 // NOCTILV8_DRIVE_C, else the user's home folder.
@@ -72,6 +102,12 @@ inline constexpr std::string_view text_file_too_large =
     "larger than any text file of the programs (64 MiB)";
 
 TextReader open_text_for_reading(const DriveMap& drives, std::string_view dos_path);
+// As open_text_for_reading, or as open_text_lines_for_reading when max_lines is given, but a
+// file that cannot be opened or is too large gives its error back instead of throwing it:
+// for readers to which a missing file is no failure, such as the monthly tables' days.
+std::variant<TextReader, DosError>
+try_open_text_for_reading(const DriveMap& drives, std::string_view dos_path,
+                          std::optional<std::size_t> max_lines = std::nullopt);
 // A reader over the first `max_lines` lines of a text file only, each kept as read_text_line
 // keeps it (at most 255 characters): the rest of the file is never read, so a file of any
 // size gives at most that many lines without error 100.
@@ -87,18 +123,33 @@ std::string read_text_line(TextReader& reader);
 long read_integer(TextReader& reader);
 double read_real(TextReader& reader);
 
+// How far a file rewritten whole is carried to the disk before the rewrite returns. Either way
+// the old file is replaced by a rename, so a crash of the program leaves the old file or the
+// new one, never a part of either.
+enum class DiskSync {
+    // The data is synced before the rename, the folder after it: a power cut from then on
+    // leaves the new file. A rewrite that would change nothing leaves the file untouched.
+    full,
+    // Nothing waits for the disk: a power cut soon after may bring the old file back, or, on a
+    // file system that does not write a renamed file's data first, leave it empty. For files
+    // made again in full from others at every writing, such as the monthly tables.
+    none,
+};
+
 // A text file being written: created anew (replaced atomically at close) or appended to.
 struct TextWriter {
     std::string host_path;
     std::string buffer;
     bool append = false;
+    // How far close_text carries the text to the disk (see DiskSync): a created file in full
+    // unless asked otherwise; an appended text only when asked, and then it reaches the disk
+    // before close_text returns, so that a power cut right after it keeps it.
+    DiskSync sync = DiskSync::full;
     bool open = false; // until close_text; writing to a closed writer is error 103
-    // An appended text reaches the disk before close_text returns, so that a power cut
-    // right after it keeps it (a rewritten file always does).
-    bool sync = false;
 };
 
-TextWriter create_text(const DriveMap& drives, std::string_view dos_path);
+TextWriter create_text(const DriveMap& drives, std::string_view dos_path,
+                       DiskSync sync = DiskSync::full);
 TextWriter append_text(const DriveMap& drives, std::string_view dos_path); // file must exist
 void write_text(TextWriter& writer, std::string_view cp437_text);
 void write_line(TextWriter& writer, std::string_view cp437_text); // text then CR LF
@@ -119,9 +170,11 @@ bool byte_file_open(const ByteFile& byte_file);
 void write_byte(ByteFile& byte_file, unsigned char value);
 void close_byte_file(ByteFile& byte_file);
 
-// Replaces a file's whole content atomically: temporary file in the same folder, flushed,
-// renamed over the old one. On failure the old file is untouched and no temporary file stays.
-void replace_file(const std::filesystem::path& host_path, std::string_view content);
+// Replaces a file's whole content atomically: temporary file in the same folder, synced as
+// `sync` says, renamed over the old one. On failure the old file is untouched and no temporary
+// file stays.
+void replace_file(const std::filesystem::path& host_path, std::string_view content,
+                  DiskSync sync = DiskSync::full);
 
 // The temporary file replace_file writes before its rename: ".NAME.XXXXXX" beside the file
 // NAME, the six X made letters and digits by mkostemp.

@@ -60,6 +60,8 @@ std::string open_platform(Platform& platform, const HostOptions& options) {
             return error;
         }
     }
+    // A run on the fast virtual clock can be made again from its inputs (see DriveMap).
+    platform.drives.wait_for_disk = !(platform.clock.virtual_time && platform.clock.fast);
     install_quit_signals();
     open_console(platform.console);
     return open_display(platform);

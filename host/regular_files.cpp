@@ -1,5 +1,6 @@
 #include "host/regular_files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -69,42 +70,38 @@ void set_refusal(OpenedFile& opened, std::string reason) {
     opened.reason = std::move(reason);
 }
 
-} // namespace
-
-fs::path follow_links(const fs::path& path) {
-    fs::path current = path;
-    for (int i = 0; i < max_links_followed; ++i) {
-        std::error_code error;
-        if (!fs::is_symlink(fs::symlink_status(current, error))) {
-            return current;
-        }
-        const fs::path link = fs::read_symlink(current, error);
-        if (error) {
-            return current;
-        }
-        current = link.is_absolute() ? link : current.parent_path() / link;
-    }
-    return current;
-}
-
-std::string not_regular_reason(const fs::path& path) {
+// The file the path names, links followed, with what lstat says of it (-1 and its errno when
+// it says nothing). A path that is no link takes one lstat.
+struct Target {
+    fs::path path;
+    int status = 0;
+    int error = 0;
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) {
-        return {};
+};
+
+Target look_up_target(const fs::path& path) {
+    Target target;
+    target.status = ::lstat(path.c_str(), &target.info);
+    target.error = target.status == 0 ? 0 : errno;
+    if (target.status != 0 || !S_ISLNK(target.info.st_mode)) {
+        target.path = path;
+        return target;
     }
-    const fs::path target = follow_links(path);
-    if (::lstat(target.c_str(), &info) != 0) {
-        return errno == ENOENT ? "a link to nothing (" + target.string() + ")" : std::string();
-    }
-    return S_ISREG(info.st_mode) ? std::string() : not_regular(info.st_mode);
+    target.path = follow_links(path);
+    target.status = ::lstat(target.path.c_str(), &target.info);
+    target.error = target.status == 0 ? 0 : errno;
+    return target;
 }
 
-OpenedFile open_regular_file(const fs::path& path, FileUse use) {
+// Opens as open_regular_file says; the descriptor stays non-blocking unless `blocking`, which
+// changes nothing for a regular file but costs two system calls. `size` gets the file's size.
+OpenedFile open_checked(const fs::path& path, FileUse use, bool blocking, off_t& size) {
     OpenedFile opened;
-    opened.target = follow_links(path);
-    struct stat info {};
-    if (::lstat(opened.target.c_str(), &info) != 0) {
-        const int err = errno;
+    Target target = look_up_target(path);
+    opened.target = std::move(target.path);
+    struct stat& info = target.info;
+    if (target.status != 0) {
+        const int err = target.error;
         if (err == ENOENT && opened.target != path) {
             // Creating through a link to nothing would make a file wherever the link points.
             set_refusal(opened, "a link to nothing (" + opened.target.string() + ")");
@@ -136,20 +133,56 @@ OpenedFile open_regular_file(const fs::path& path, FileUse use) {
         ::close(fd);
         return opened;
     }
-    const int flags = ::fcntl(fd, F_GETFL);
+    const int flags = blocking ? ::fcntl(fd, F_GETFL) : -1;
     if ((flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) ||
         (use == FileUse::rewrite && ::ftruncate(fd, 0) != 0)) {
         set_failure(opened, errno);
         ::close(fd);
         return opened;
     }
+    size = use == FileUse::rewrite ? 0 : info.st_size;
     opened.fd = fd;
     return opened;
 }
 
+} // namespace
+
+fs::path follow_links(const fs::path& path) {
+    fs::path current = path;
+    for (int i = 0; i < max_links_followed; ++i) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(current, error))) {
+            return current;
+        }
+        const fs::path link = fs::read_symlink(current, error);
+        if (error) {
+            return current;
+        }
+        current = link.is_absolute() ? link : current.parent_path() / link;
+    }
+    return current;
+}
+
+std::string not_regular_reason(const fs::path& path) {
+    const Target target = look_up_target(path);
+    if (target.status != 0) {
+        // Nothing has the name (no reason), or a link names nothing.
+        return target.path != path && target.error == ENOENT
+                   ? "a link to nothing (" + target.path.string() + ")"
+                   : std::string();
+    }
+    return S_ISREG(target.info.st_mode) ? std::string() : not_regular(target.info.st_mode);
+}
+
+OpenedFile open_regular_file(const fs::path& path, FileUse use, bool blocking) {
+    off_t size = 0;
+    return open_checked(path, use, blocking, size);
+}
+
 FileRead read_regular_file(const fs::path& path, std::size_t max_bytes, std::string& content) {
     FileRead result;
-    static_cast<OpenedFile&>(result) = open_regular_file(path, FileUse::read);
+    off_t size = 0;
+    static_cast<OpenedFile&>(result) = open_checked(path, FileUse::read, false, size);
     const int fd = result.fd;
     result.fd = -1;
     if (fd < 0) {
@@ -163,14 +196,20 @@ FileRead read_regular_file(const fs::path& path, std::size_t max_bytes, std::str
                                          : std::strerror(err);
         return result;
     };
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && static_cast<std::uintmax_t>(info.st_size) > max_bytes) {
+    if (static_cast<std::uintmax_t>(size) > max_bytes) {
         return fail(EFBIG);
     }
-    std::string data;
-    char chunk[65536];
+    // Room for the file as it was looked at and a byte more: once it holds the whole file
+    // without that byte, the end is reached, which saves the read that would find nothing.
+    // The file may have grown since it was looked at: then it is read on.
+    const auto seen_bytes = static_cast<std::size_t>(size);
+    std::string data(seen_bytes + 1, '\0');
+    std::size_t filled = 0;
     for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        if (filled == data.size()) {
+            data.resize(std::min(std::max<std::size_t>(2 * data.size(), 65536), max_bytes + 1));
+        }
+        const ssize_t got = ::read(fd, data.data() + filled, data.size() - filled);
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -180,12 +219,15 @@ FileRead read_regular_file(const fs::path& path, std::size_t max_bytes, std::str
         if (got == 0) {
             break;
         }
-        data.append(chunk, static_cast<std::size_t>(got));
-        // The file may have grown since it was looked at.
-        if (data.size() > max_bytes) {
+        filled += static_cast<std::size_t>(got);
+        if (filled > max_bytes) {
             return fail(EFBIG);
         }
+        if (filled >= seen_bytes && filled < data.size()) {
+            break;
+        }
     }
+    data.resize(filled);
     ::close(fd);
     content = std::move(data);
     result.ok = true;

@@ -16,7 +16,7 @@ enum class FileUse {
 };
 
 struct OpenedFile {
-    int fd = -1;                  // open, blocking I/O, close-on-exec; -1 when not opened
+    int fd = -1;                  // open, close-on-exec; -1 when not opened
     int error = 0;                // errno of the failure (EACCES when refused)
     bool refused = false;         // the name is there but is no regular file, or a link to nothing
     std::string reason;           // for messages: the system's reason, or what the name is
@@ -33,8 +33,11 @@ std::filesystem::path follow_links(const std::filesystem::path& path);
 std::string not_regular_reason(const std::filesystem::path& path);
 
 // Opens `path` for `use`. What it names is looked at before it is opened, so that a device is
-// never opened and a pipe never blocks; the open descriptor is checked once more.
-OpenedFile open_regular_file(const std::filesystem::path& path, FileUse use);
+// never opened and a pipe never blocks; the open descriptor is checked once more. Without
+// `blocking` the descriptor keeps the O_NONBLOCK it is opened with, which a regular file's
+// reads and writes ignore: for callers that only read or write it, two system calls fewer.
+OpenedFile open_regular_file(const std::filesystem::path& path, FileUse use,
+                             bool blocking = true);
 
 // How reading a whole file went: the opening's outcome (its descriptor closed again), an
 // error while reading, or a file too large.

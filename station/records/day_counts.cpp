@@ -62,6 +62,11 @@ host::TextReader open_day_count_file(const StationState& st, std::string_view do
     return host::open_text_lines_for_reading(st.platform->drives, dos_path, hours_per_day);
 }
 
+std::variant<host::TextReader, host::DosError> try_open_day_count_file(const StationState& st,
+                                                                        std::string_view dos_path) {
+    return host::try_open_text_for_reading(st.platform->drives, dos_path, hours_per_day);
+}
+
 std::string missing_hour_line(int hour) {
     return std::to_string(hour) + ";?";
 }

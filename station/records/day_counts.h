@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace station {
@@ -26,6 +27,9 @@ struct DayCountFile {
 // A day count file as the station reads it: its 24 hour lines, each kept to 255 characters;
 // whatever follows them is never read, however large the file.
 host::TextReader open_day_count_file(const StationState& st, std::string_view dos_path);
+// The same, a file that cannot be opened giving its error back instead of throwing it.
+std::variant<host::TextReader, host::DosError> try_open_day_count_file(const StationState& st,
+                                                                        std::string_view dos_path);
 
 // Stores the hour's echo count as the count of the current hour; every other line is copied
 // through.

@@ -27,7 +27,7 @@ std::string minute_log_path(const StationState& st) {
 void append_to_minute_log(StationState& st, std::string_view line) {
     host::TextWriter writer = host::append_text(st.platform->drives, minute_log_path(st));
     const host::Clock& clock = st.platform->clock;
-    writer.sync = !(clock.virtual_time && clock.fast);
+    writer.sync = clock.virtual_time && clock.fast ? host::DiskSync::none : host::DiskSync::full;
     host::write_line(writer, line);
     host::close_text(writer);
 }

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <iostream>
+#include <optional>
+#include <variant>
 
 namespace station {
 
@@ -29,8 +31,6 @@ std::string month_suffix(const TableMonth& when) {
     return two_digits(when.month) + (year.size() >= 4 ? year.substr(2, 2) : year);
 }
 
-enum class MinuteSum { flux, length };
-
 // The hour of a minute line "HH:MM;...": two digits from 00 to 23 before a ":", or -1.
 int minute_line_hour(std::string_view line) {
     if (line.size() < 3 || line[2] != ':') {
@@ -44,10 +44,11 @@ int minute_line_hour(std::string_view line) {
     return (tens - '0') * 10 + (units - '0');
 }
 
-// Adds every minute line of a minute log's text to the hourly sums, in one pass over the text.
-// Lines end at CR LF, CR or LF and only their first 255 characters count, as the station's text
-// input reads them. A line holding "*" (the restart marker) or no hour is skipped.
-void add_minute_lines(std::string_view text, MinuteSum sum, HourSums& sums) {
+// Adds every minute line of a minute log's text to the hourly sums of the mean flux and of the
+// echo seconds (either may be left out), in one pass over the text. Lines end at CR LF, CR or
+// LF and only their first 255 characters count, as the station's text input reads them. A line
+// holding "*" (the restart marker) or no hour is skipped.
+void add_minute_lines(std::string_view text, HourSums* flux_sums, HourSums* length_sums) {
     constexpr std::size_t max_line = 255;
     constexpr std::size_t none = std::string_view::npos;
     std::size_t pos = 0;
@@ -91,18 +92,18 @@ void add_minute_lines(std::string_view text, MinuteSum sum, HourSums& sums) {
         if (star || hour < 0 || first_semicolon == none) {
             continue;
         }
-        if (sum == MinuteSum::flux) {
-            // Field 5, the minute's mean flux; a line without it counts 0.
-            if (fourth_semicolon != none) {
-                sums[static_cast<std::size_t>(hour)] +=
-                    real_from_text(text.substr(fourth_semicolon + 1, end - fourth_semicolon - 1));
-            }
-        } else if (unit != none) {
-            // Field 2 without its unit "s": the seconds of echo in the minute.
+        const auto at_hour = static_cast<std::size_t>(hour);
+        // Field 5, the minute's mean flux; a line without it counts 0.
+        if (flux_sums != nullptr && fourth_semicolon != none) {
+            (*flux_sums)[at_hour] +=
+                real_from_text(text.substr(fourth_semicolon + 1, end - fourth_semicolon - 1));
+        }
+        // Field 2 without its unit "s": the seconds of echo in the minute.
+        if (length_sums != nullptr && unit != none) {
             const double seconds =
                 real_from_text(text.substr(first_semicolon + 1, unit - first_semicolon - 1));
             if (seconds > 0 && seconds <= 60) {
-                sums[static_cast<std::size_t>(hour)] += seconds;
+                (*length_sums)[at_hour] += seconds;
             }
         }
     }
@@ -125,8 +126,6 @@ std::string_view next_line(const host::TextReader& file, std::size_t& pos) {
     return data.substr(start, std::min(end - start, max_line));
 }
 
-enum class TableKind { rmob, flux, rlen };
-
 // A minute log too large to read is left aside, as a day without its log; said once a run.
 void note_oversized_minute_log(StationState& st, const host::DosError& error) {
     std::vector<std::string>& noted = st.notes.oversized_minute_logs;
@@ -138,65 +137,118 @@ void note_oversized_minute_log(StationState& st, const host::DosError& error) {
               << "; the FLUX and RLEN tables count that day as one without its minute log\n";
 }
 
-void write_day_row(host::TextWriter& table, StationState& st, TableKind kind, int day,
-                   const TableMonth& when) {
-    const std::string stamp = day_stamp_for(day, when.month, when.year);
-    const std::string source = kind == TableKind::rmob ? dos_file(sta_dir, stamp + ".sta")
-                                                       : dos_file(dat_dir, stamp + ".dat");
-    host::TextReader file;
-    try {
-        file = kind == TableKind::rmob ? open_day_count_file(st, source)
-                                       : host::open_text_for_reading(st.platform->drives, source);
-    } catch (const host::DosError& error) {
-        // A day without its file, one that cannot be opened (no regular file among them) or a
-        // minute log too large to read is a row of unknown hours; a read error inside an
-        // opened file still stops the station.
-        const bool oversized =
-            error.code == host::dos_disk_read_error && error.reason == host::text_file_too_large;
-        if (error.code != host::dos_file_not_found && error.code != host::dos_path_not_found &&
-            error.code != host::dos_access_denied && !oversized) {
-            throw;
-        }
-        if (oversized) {
-            note_oversized_minute_log(st, error);
-        }
-        host::write_line(table, missing_day_row(day));
-        return;
+// A day's source file, or nothing when the day is one without it: no file, one that cannot be
+// opened (no regular file among them) or a minute log too large to read. A read error inside
+// an opened file still stops the station.
+std::optional<host::TextReader> open_day_source(StationState& st, const std::string& dos_path,
+                                                bool day_counts) {
+    std::variant<host::TextReader, host::DosError> opening =
+        day_counts ? try_open_day_count_file(st, dos_path)
+                   : host::try_open_text_for_reading(st.platform->drives, dos_path);
+    if (host::TextReader* file = std::get_if<host::TextReader>(&opening)) {
+        return std::move(*file);
     }
-    std::size_t pos = 0;
-    std::string row = day_row_prefix(day);
-    if (kind == TableKind::rmob) {
-        while (pos < file.data.size()) {
-            row += rmob_cell(next_line(file, pos));
-        }
-    } else {
-        HourSums sums{};
-        if (kind == TableKind::flux) {
-            add_flux_lines(file.data, sums);
-        } else {
-            add_rlen_lines(file.data, sums);
-        }
-        for (const double sum : sums) {
-            row += sum_cell(sum);
-        }
+    const host::DosError& error = std::get<host::DosError>(opening);
+    const bool oversized =
+        error.code == host::dos_disk_read_error && error.reason == host::text_file_too_large;
+    if (error.code != host::dos_file_not_found && error.code != host::dos_path_not_found &&
+        error.code != host::dos_access_denied && !oversized) {
+        throw error;
     }
-    host::write_line(table, row);
+    if (oversized) {
+        note_oversized_minute_log(st, error);
+    }
+    return std::nullopt;
 }
 
-void write_table(StationState& st, TableKind kind, std::string_view prefix) {
-    read_observer_profile(st);
-    const TableMonth when = tables_month(st);
+std::string day_stamp_of(int day, const TableMonth& when) {
+    return day_stamp_for(day, when.month, when.year);
+}
+
+std::string rmob_row(StationState& st, int day, const TableMonth& when) {
+    const std::optional<host::TextReader> file =
+        open_day_source(st, dos_file(sta_dir, day_stamp_of(day, when) + ".sta"), true);
+    if (!file) {
+        return missing_day_row(day);
+    }
+    std::string row = day_row_prefix(day);
+    for (std::size_t pos = 0; pos < file->data.size();) {
+        row += rmob_cell(next_line(*file, pos));
+    }
+    return row;
+}
+
+// The FLUX and RLEN rows of a day, from one reading of its minute log.
+struct MinuteRows {
+    std::string flux;
+    std::string length;
+};
+
+MinuteRows minute_rows(StationState& st, int day, const TableMonth& when, bool flux,
+                       bool length) {
+    const std::optional<host::TextReader> file =
+        open_day_source(st, dos_file(dat_dir, day_stamp_of(day, when) + ".dat"), false);
+    if (!file) {
+        return {missing_day_row(day), missing_day_row(day)};
+    }
+    HourSums flux_sums{};
+    HourSums length_sums{};
+    add_minute_lines(file->data, flux ? &flux_sums : nullptr, length ? &length_sums : nullptr);
+    MinuteRows rows{day_row_prefix(day), day_row_prefix(day)};
+    for (int hour = 0; hour < hours_per_day; ++hour) {
+        const auto at = static_cast<std::size_t>(hour);
+        if (flux) {
+            rows.flux += sum_cell(flux_sums[at]);
+        }
+        if (length) {
+            rows.length += sum_cell(length_sums[at]);
+        }
+    }
+    return rows;
+}
+
+// A table made of its day rows, and closed by the observer block of the profile as last read.
+// The tables are made again in full from the day files at every writing, so none waits for
+// the disk: a power cut can only cost a writing that the next one makes again.
+void write_table(StationState& st, std::string_view prefix, const TableMonth& when,
+                 const std::array<std::string, table_days>& rows) {
     const std::string file_name = std::string(prefix) + month_suffix(when) + ".txt";
-    if (kind == TableKind::rmob) {
+    if (prefix == "RMOB") {
         st.dates.rmob_file_name = file_name;
     }
-    host::TextWriter table = host::create_text(st.platform->drives, dos_file(rmob_dir, file_name));
+    host::TextWriter table = host::create_text(
+        st.platform->drives, dos_file(rmob_dir, file_name), host::DiskSync::none);
     host::write_line(table, table_header(when.month));
-    for (int day = 1; day <= table_days; ++day) {
-        write_day_row(table, st, kind, day, when);
+    for (const std::string& row : rows) {
+        host::write_line(table, row);
     }
     write_observer_block(st, table);
     host::close_text(table);
+}
+
+void write_rmob_rows(StationState& st, const TableMonth& when) {
+    std::array<std::string, table_days> rows;
+    for (int day = 1; day <= table_days; ++day) {
+        rows[static_cast<std::size_t>(day - 1)] = rmob_row(st, day, when);
+    }
+    write_table(st, "RMOB", when, rows);
+}
+
+// RLEN before FLUX, each when asked for, from one reading of each minute log.
+void write_minute_tables(StationState& st, const TableMonth& when, bool flux, bool length) {
+    std::array<std::string, table_days> flux_rows;
+    std::array<std::string, table_days> length_rows;
+    for (int day = 1; day <= table_days; ++day) {
+        MinuteRows rows = minute_rows(st, day, when, flux, length);
+        flux_rows[static_cast<std::size_t>(day - 1)] = std::move(rows.flux);
+        length_rows[static_cast<std::size_t>(day - 1)] = std::move(rows.length);
+    }
+    if (length) {
+        write_table(st, "RLEN", when, length_rows);
+    }
+    if (flux) {
+        write_table(st, "FLUX", when, flux_rows);
+    }
 }
 
 } // namespace
@@ -251,11 +303,11 @@ std::string rmob_cell(std::string_view line) {
 }
 
 void add_flux_lines(std::string_view log_text, HourSums& sums) {
-    add_minute_lines(log_text, MinuteSum::flux, sums);
+    add_minute_lines(log_text, &sums, nullptr);
 }
 
 void add_rlen_lines(std::string_view log_text, HourSums& sums) {
-    add_minute_lines(log_text, MinuteSum::length, sums);
+    add_minute_lines(log_text, nullptr, &sums);
 }
 
 std::string sum_cell(double sum) {
@@ -263,13 +315,16 @@ std::string sum_cell(double sum) {
 }
 
 void write_rmob_table(StationState& st) {
-    write_table(st, TableKind::rmob, "RMOB");
+    read_observer_profile(st);
+    write_rmob_rows(st, tables_month(st));
 }
 void write_flux_table(StationState& st) {
-    write_table(st, TableKind::flux, "FLUX");
+    read_observer_profile(st);
+    write_minute_tables(st, tables_month(st), true, false);
 }
 void write_rlen_table(StationState& st) {
-    write_table(st, TableKind::rlen, "RLEN");
+    read_observer_profile(st);
+    write_minute_tables(st, tables_month(st), false, true);
 }
 
 TableMonth tables_month(StationState& st) {
@@ -281,9 +336,12 @@ TableMonth tables_month(StationState& st) {
 }
 
 void write_monthly_tables(StationState& st) {
-    write_rmob_table(st);
-    write_rlen_table(st);
-    write_flux_table(st);
+    // One month and one reading of the profile for the three, and one of each minute log for
+    // RLEN and FLUX.
+    read_observer_profile(st);
+    const TableMonth when = tables_month(st);
+    write_rmob_rows(st, when);
+    write_minute_tables(st, when, true, true);
 }
 
 } // namespace station

@@ -229,6 +229,9 @@ std::optional<StationOutcome> begin_observing(StationState& st) {
     draw_observer_caption(st);
     read_status_place(st);
 
+    // What the station's folders hold is listed once an hour (each hour change forgets it), so
+    // that the days the monthly tables find without files cost no folder scan each time.
+    st.platform->drives.keep_listings = true;
     const DayStart day = init_acquisition(st);
     // A power cut or a kill may have left the last counts of a day in its minute log only.
     bring_day_counts_up_to_date(st, st.dates.day_stamp);

@@ -2,6 +2,7 @@
 
 #include "host/clock.h"
 #include "host/colors.h"
+#include "host/dos_files.h"
 #include "host/platform.h"
 #include "station/records/day_counts.h"
 #include "station/records/minute_log.h"
@@ -59,6 +60,7 @@ void end_of_sweep(StationState& st) {
 }
 
 void hour_change(StationState& st) {
+    host::forget_folder_listings(st.platform->drives);
     write_day_counts(st);
     st.tallies.hour.length_windows = 0;
     st.detector.echo_windows = 0;
