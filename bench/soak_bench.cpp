@@ -65,6 +65,8 @@ void soak_thirty_days(benchmark::State& state) {
     platform->options.simulate = "seed=11";
     host::start_virtual_clock(platform->clock, *host::parse_civil_time("2027-05-01T00:00:00"),
                               true);
+    // As the platform opens a run on the fast clock: it waits for no disk.
+    platform->drives.wait_for_disk = false;
     std::FILE* console = std::tmpfile();
     platform->console.out = console;
     auto st = std::make_unique<station::StationState>();

@@ -12,9 +12,9 @@
 #include <optional>
 #include <pwd.h>
 #include <string>
-#include <unordered_map>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace host {
@@ -784,7 +784,8 @@ TextWriter create_text(const DriveMap& drives, std::string_view dos_path, DiskSy
     const fs::path host_path = map_dos_path(drives, dos_path);
     check_can_create(host_path);
     writer.host_path = host_path.string();
-    writer.sync = drives.wait_for_disk ? sync : DiskSync::none;
+    writer.sync = sync;
+    writer.wait_for_disk = drives.wait_for_disk;
     writer.open = true;
     return writer;
 }
@@ -797,6 +798,7 @@ TextWriter append_text(const DriveMap& drives, std::string_view dos_path) {
     writer.host_path = host_path.string();
     writer.append = true;
     writer.sync = DiskSync::none;
+    writer.wait_for_disk = drives.wait_for_disk;
     writer.open = true;
     return writer;
 }
@@ -821,9 +823,10 @@ void close_text(TextWriter& writer) {
     std::string content;
     content.swap(writer.buffer);
     if (writer.append) {
-        append_to_file(writer.host_path, content, writer.sync == DiskSync::full);
+        append_to_file(writer.host_path, content,
+                       writer.sync == DiskSync::full && writer.wait_for_disk);
     } else {
-        replace_file(writer.host_path, content, writer.sync);
+        replace_file(writer.host_path, content, writer.sync, writer.wait_for_disk);
     }
 }
 
@@ -866,7 +869,8 @@ void close_byte_file(ByteFile& byte_file) {
     }
 }
 
-void replace_file(const fs::path& host_path, std::string_view content, DiskSync sync) {
+void replace_file(const fs::path& host_path, std::string_view content, DiskSync sync,
+                  bool wait_for_disk) {
     // A link is kept as a link: the file it names is the one replaced. Anything but a regular
     // file (or a free name) is left alone: renaming over a device or a pipe would replace it.
     const RewriteTarget target = rewrite_target(host_path);
@@ -890,7 +894,8 @@ void replace_file(const fs::path& host_path, std::string_view content, DiskSync 
     if (err == 0) {
         err = write_all(fd, content);
     }
-    if (err == 0 && sync == DiskSync::full && ::fsync(fd) != 0) {
+    const bool syncing = sync == DiskSync::full && wait_for_disk;
+    if (err == 0 && syncing && ::fsync(fd) != 0) {
         err = errno;
     }
     if (::close(fd) != 0 && err == 0) {
@@ -905,7 +910,7 @@ void replace_file(const fs::path& host_path, std::string_view content, DiskSync 
         ::unlink(temp_path.data());
         fail(err, target.path, true);
     }
-    if (sync == DiskSync::full) {
+    if (syncing) {
         fsync_folder(folder);
     }
 }

@@ -70,7 +70,8 @@ struct DriveMap {
     mutable FolderListings listings{};
     // Whether rewrites that ask for DiskSync::full wait for the disk. A run on the fast virtual
     // clock (a replay, a simulation) writes nothing that it cannot make again from its inputs,
-    // so a power cut costs it the run, never an observation: it waits for no disk.
+    // so a power cut costs it the run, never an observation: it waits for no disk, its
+    // rewrites otherwise as DiskSync::full says.
     bool wait_for_disk = true;
 };
 
@@ -128,7 +129,8 @@ double read_real(TextReader& reader);
 // new one, never a part of either.
 enum class DiskSync {
     // The data is synced before the rename, the folder after it: a power cut from then on
-    // leaves the new file. A rewrite that would change nothing leaves the file untouched.
+    // leaves the new file. A rewrite that would change nothing leaves the file untouched (a
+    // settings file or a day count file is often written again as it is).
     full,
     // Nothing waits for the disk: a power cut soon after may bring the old file back, or, on a
     // file system that does not write a renamed file's data first, leave it empty. For files
@@ -143,9 +145,11 @@ struct TextWriter {
     bool append = false;
     // How far close_text carries the text to the disk (see DiskSync): a created file in full
     // unless asked otherwise; an appended text only when asked, and then it reaches the disk
-    // before close_text returns, so that a power cut right after it keeps it.
+    // before close_text returns, so that a power cut right after it keeps it. Where the drive
+    // map waits for no disk (the fast clock), neither does the writer.
     DiskSync sync = DiskSync::full;
-    bool open = false; // until close_text; writing to a closed writer is error 103
+    bool wait_for_disk = true; // the drive map's, when the writer was made
+    bool open = false;         // until close_text; writing to a closed writer is error 103
 };
 
 TextWriter create_text(const DriveMap& drives, std::string_view dos_path,
@@ -171,10 +175,10 @@ void write_byte(ByteFile& byte_file, unsigned char value);
 void close_byte_file(ByteFile& byte_file);
 
 // Replaces a file's whole content atomically: temporary file in the same folder, synced as
-// `sync` says, renamed over the old one. On failure the old file is untouched and no temporary
-// file stays.
+// `sync` says (unless the disk is not waited for), renamed over the old one. On failure the
+// old file is untouched and no temporary file stays.
 void replace_file(const std::filesystem::path& host_path, std::string_view content,
-                  DiskSync sync = DiskSync::full);
+                  DiskSync sync = DiskSync::full, bool wait_for_disk = true);
 
 // The temporary file replace_file writes before its rename: ".NAME.XXXXXX" beside the file
 // NAME, the six X made letters and digits by mkostemp.

@@ -187,6 +187,15 @@ void line(Screen& screen, int x1, int y1, int x2, int y2) {
     ++screen.changes;
 }
 
+void vertical_lines(Screen& screen, int x1, int y1, int x2, int y2) {
+    ++screen.changes;
+    x1 = to_device(x1);
+    x2 = to_device(x2);
+    if (x1 <= x2) {
+        fill_rect(screen, x1, to_device(y1), x2, to_device(y2), to_palette(screen.color));
+    }
+}
+
 void rectangle(Screen& screen, int x1, int y1, int x2, int y2) {
     draw_rectangle(screen, x1, y1, x2, y2, to_palette(screen.color));
     ++screen.changes;
@@ -270,9 +279,10 @@ void circle(Screen& screen, int cx, int cy, int radius) {
 }
 
 // Scan-line fill over 4-connected pixels. A pixel already in the fill colour is passed
-// through like any other, so only the border colour stops the fill. Spans are first marked
-// with a value no palette index has, so that the fill never runs in circles when the fill
-// and region colours are the same, then painted.
+// through like any other, so only the border colour stops the fill. A filled pixel must never
+// count as open again, or the fill would run in circles when the fill and region colours are
+// the same: filled in the border colour (as the station's charts fill) it is border at once;
+// otherwise its span is first marked with a value no palette index has, then painted.
 void flood_fill(Screen& screen, int x, int y, int border_color) {
     ++screen.changes;
     if (!on_screen(x, y)) {
@@ -280,6 +290,9 @@ void flood_fill(Screen& screen, int x, int y, int border_color) {
     }
     constexpr std::uint8_t reached = 0xFF;
     const std::uint8_t border = to_palette(border_color);
+    const std::uint8_t fill = to_palette(screen.fill_color);
+    const bool fill_is_border = fill == border;
+    const std::uint8_t mark = fill_is_border ? fill : reached;
     std::uint8_t* const pixels = screen.pixels.data();
     const auto open = [&](const std::uint8_t* row, int px) {
         return row[px] != border && row[px] != reached;
@@ -289,8 +302,11 @@ void flood_fill(Screen& screen, int x, int y, int border_color) {
         int left;
         int right;
     };
-    std::vector<Span> spans;
-    std::vector<std::pair<int, int>> seeds;
+    // Kept from fill to fill: a chart fills two dozen bar tops at a time.
+    thread_local std::vector<Span> spans;
+    thread_local std::vector<std::pair<int, int>> seeds;
+    spans.clear();
+    seeds.clear();
     seeds.emplace_back(x, y);
     while (!seeds.empty()) {
         const auto [sx, sy] = seeds.back();
@@ -307,8 +323,10 @@ void flood_fill(Screen& screen, int x, int y, int border_color) {
         while (right < screen_width - 1 && open(row, right + 1)) {
             ++right;
         }
-        std::memset(row + left, reached, static_cast<std::size_t>(right - left + 1));
-        spans.push_back({sy, left, right});
+        std::memset(row + left, mark, static_cast<std::size_t>(right - left + 1));
+        if (!fill_is_border) {
+            spans.push_back({sy, left, right});
+        }
         for (const int ny : {sy - 1, sy + 1}) {
             if (ny < 0 || ny >= screen_height) {
                 continue;
@@ -325,7 +343,6 @@ void flood_fill(Screen& screen, int x, int y, int border_color) {
             }
         }
     }
-    const std::uint8_t fill = to_palette(screen.fill_color);
     for (const Span& span : spans) {
         std::memset(pixels + static_cast<std::ptrdiff_t>(span.y) * screen_width + span.left, fill,
                     static_cast<std::size_t>(span.right - span.left + 1));

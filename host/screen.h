@@ -41,6 +41,9 @@ int get_pixel(const Screen& screen, int x, int y);
 void put_pixel(Screen& screen, int x, int y, int color);
 
 void line(Screen& screen, int x1, int y1, int x2, int y2);
+// The vertical lines from (x, y1) to (x, y2) in the drawing colour for x = x1 to x2, as line
+// would draw them one by one (nothing when x1 > x2), at the cost of one fill.
+void vertical_lines(Screen& screen, int x1, int y1, int x2, int y2);
 void rectangle(Screen& screen, int x1, int y1, int x2, int y2);
 void bar(Screen& screen, int x1, int y1, int x2, int y2);
 void bar3d(Screen& screen, int x1, int y1, int x2, int y2, int depth, bool top);

@@ -22,12 +22,12 @@ std::string minute_log_path(const StationState& st) {
     return dos_file(dat_dir, st.dates.dat_file_name);
 }
 
-// An appended line reaches the disk at once, except on the fast clock: there a minute passes
-// in microseconds, and a run that only a kill (never a power cut) interrupts can be run again.
+// An appended line reaches the disk at once, except on the fast clock (where the drive map
+// waits for no disk): there a minute passes in microseconds, and a run that a power cut
+// interrupts can be run again.
 void append_to_minute_log(StationState& st, std::string_view line) {
     host::TextWriter writer = host::append_text(st.platform->drives, minute_log_path(st));
-    const host::Clock& clock = st.platform->clock;
-    writer.sync = clock.virtual_time && clock.fast ? host::DiskSync::none : host::DiskSync::full;
+    writer.sync = host::DiskSync::full;
     host::write_line(writer, line);
     host::close_text(writer);
 }

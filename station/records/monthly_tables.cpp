@@ -126,6 +126,49 @@ std::string_view next_line(const host::TextReader& file, std::size_t& pos) {
     return data.substr(start, std::min(end - start, max_line));
 }
 
+// Appends a value padded to the four characters under a column (a longer text unchanged),
+// and the column's "|". The rows are made cell by cell in place: a month's tables have some
+// two thousand cells.
+void append_cell(std::string& row, std::string_view value) {
+    switch (value.size()) {
+    case 1:
+        row += ' ';
+        row += value;
+        row += "  ";
+        break;
+    case 2:
+        row += ' ';
+        row += value;
+        row += ' ';
+        break;
+    case 3:
+        row += value;
+        row += ' ';
+        break;
+    default:
+        row += value;
+        break;
+    }
+    row += '|';
+}
+
+void append_rmob_cell(std::string& row, std::string_view line) {
+    const std::size_t semicolon = line.find(';');
+    const std::string_view count =
+        semicolon == std::string_view::npos ? line : line.substr(semicolon + 1);
+    // A count is a decimal number of at most five digits, as the station writes it; anything
+    // else ("?", nothing, a damaged or binary line) is an hour without data.
+    const bool decimal =
+        !count.empty() && count.size() <= 5 &&
+        std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; });
+    append_cell(row, decimal ? count : "??? ");
+}
+
+// Any activity below 1 shows as 1.
+void append_sum_cell(std::string& row, double sum) {
+    append_cell(row, sum > 0 && sum < 1 ? "1" : rounded_text(sum));
+}
+
 // A minute log too large to read is left aside, as a day without its log; said once a run.
 void note_oversized_minute_log(StationState& st, const host::DosError& error) {
     std::vector<std::string>& noted = st.notes.oversized_minute_logs;
@@ -172,8 +215,9 @@ std::string rmob_row(StationState& st, int day, const TableMonth& when) {
         return missing_day_row(day);
     }
     std::string row = day_row_prefix(day);
+    row.reserve(row.size() + hours_per_day * 5);
     for (std::size_t pos = 0; pos < file->data.size();) {
-        row += rmob_cell(next_line(*file, pos));
+        append_rmob_cell(row, next_line(*file, pos));
     }
     return row;
 }
@@ -184,8 +228,7 @@ struct MinuteRows {
     std::string length;
 };
 
-MinuteRows minute_rows(StationState& st, int day, const TableMonth& when, bool flux,
-                       bool length) {
+MinuteRows minute_rows(StationState& st, int day, const TableMonth& when, bool flux, bool length) {
     const std::optional<host::TextReader> file =
         open_day_source(st, dos_file(dat_dir, day_stamp_of(day, when) + ".dat"), false);
     if (!file) {
@@ -195,13 +238,15 @@ MinuteRows minute_rows(StationState& st, int day, const TableMonth& when, bool f
     HourSums length_sums{};
     add_minute_lines(file->data, flux ? &flux_sums : nullptr, length ? &length_sums : nullptr);
     MinuteRows rows{day_row_prefix(day), day_row_prefix(day)};
+    rows.flux.reserve(rows.flux.size() + hours_per_day * 5);
+    rows.length.reserve(rows.length.size() + hours_per_day * 5);
     for (int hour = 0; hour < hours_per_day; ++hour) {
         const auto at = static_cast<std::size_t>(hour);
         if (flux) {
-            rows.flux += sum_cell(flux_sums[at]);
+            append_sum_cell(rows.flux, flux_sums[at]);
         }
         if (length) {
-            rows.length += sum_cell(length_sums[at]);
+            append_sum_cell(rows.length, length_sums[at]);
         }
     }
     return rows;
@@ -216,8 +261,8 @@ void write_table(StationState& st, std::string_view prefix, const TableMonth& wh
     if (prefix == "RMOB") {
         st.dates.rmob_file_name = file_name;
     }
-    host::TextWriter table = host::create_text(
-        st.platform->drives, dos_file(rmob_dir, file_name), host::DiskSync::none);
+    host::TextWriter table =
+        host::create_text(st.platform->drives, dos_file(rmob_dir, file_name), host::DiskSync::none);
     host::write_line(table, table_header(when.month));
     for (const std::string& row : rows) {
         host::write_line(table, row);
@@ -270,36 +315,27 @@ std::string day_row_prefix(int day) {
 }
 
 std::string missing_day_row(int day) {
-    std::string row = day_row_prefix(day);
-    for (int hour = 0; hour < hours_per_day; ++hour) {
-        row += "??? |";
-    }
-    return row;
+    static const std::string unknown_hours = [] {
+        std::string cells;
+        for (int hour = 0; hour < hours_per_day; ++hour) {
+            cells += "??? |";
+        }
+        return cells;
+    }();
+    return day_row_prefix(day) + unknown_hours;
 }
 
 std::string pad_cell(std::string_view value) {
-    switch (value.size()) {
-    case 1:
-        return ' ' + std::string(value) + "  ";
-    case 2:
-        return ' ' + std::string(value) + ' ';
-    case 3:
-        return std::string(value) + ' ';
-    default:
-        return std::string(value);
-    }
+    std::string cell;
+    append_cell(cell, value);
+    cell.pop_back();
+    return cell;
 }
 
 std::string rmob_cell(std::string_view line) {
-    const std::size_t semicolon = line.find(';');
-    std::string_view count =
-        semicolon == std::string_view::npos ? line : line.substr(semicolon + 1);
-    // A count is a decimal number of at most five digits, as the station writes it; anything
-    // else ("?", nothing, a damaged or binary line) is an hour without data.
-    const bool decimal =
-        !count.empty() && count.size() <= 5 &&
-        std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; });
-    return pad_cell(decimal ? count : "??? ") + '|';
+    std::string cell;
+    append_rmob_cell(cell, line);
+    return cell;
 }
 
 void add_flux_lines(std::string_view log_text, HourSums& sums) {
@@ -311,7 +347,9 @@ void add_rlen_lines(std::string_view log_text, HourSums& sums) {
 }
 
 std::string sum_cell(double sum) {
-    return pad_cell(sum > 0 && sum < 1 ? "1" : rounded_text(sum)) + '|';
+    std::string cell;
+    append_sum_cell(cell, sum);
+    return cell;
 }
 
 void write_rmob_table(StationState& st) {

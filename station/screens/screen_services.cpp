@@ -78,9 +78,7 @@ void write_block(StationState& st, int color, std::span<const PlacedWords> block
 void paint_block(StationState& st, int x1, int y1, int x2, int y2, int color) {
     host::Screen& screen = screen_of(st);
     host::set_color(screen, color);
-    for (int x = x1; x <= x2; ++x) {
-        host::line(screen, x, y1, x, y2);
-    }
+    host::vertical_lines(screen, x1, y1, x2, y2);
 }
 
 void fill_bar(StationState& st, int x1, int y1, int x2, int y2, int fill_color) {

@@ -288,6 +288,107 @@ TEST(DosFilesTest, FailuresGiveTheDosErrorNumber) {
     }
 }
 
+// A trying open gives the error an open would throw, the first time and again when the
+// folder's listing is kept.
+TEST(DosFilesTest, ATryingOpenGivesBackTheErrorAnOpenThrows) {
+    TempFolder drive;
+    write_file(drive.path / "noctilv8" / "SAUVE", "05012003\r\n");
+    fs::create_directories(drive.path / "noctilv8" / "datas");
+    struct Case {
+        const char* dos_path;
+        int code; // 0: opened
+    };
+    const Case cases[] = {
+        {"c:\\noctilv8\\sauve", 0},
+        {"c:\\noctilv8\\x.sta", host::dos_file_not_found},
+        {"c:\\noctilv8\\datas\\sta\\x.sta", host::dos_path_not_found},
+        {"c:\\noctilv8\\datas", host::dos_access_denied},
+    };
+    for (const bool keep : {false, true}) {
+        host::DriveMap drives{drive.path};
+        drives.keep_listings = keep;
+        for (int time = 0; time < 2; ++time) {
+            for (const Case& c : cases) {
+                const auto opening = host::try_open_text_for_reading(drives, c.dos_path);
+                const int thrown =
+                    dos_code_of([&] { host::open_text_for_reading(drives, c.dos_path); });
+                EXPECT_EQ(thrown, c.code) << "case=" << c.dos_path;
+                if (c.code == 0) {
+                    ASSERT_TRUE(std::holds_alternative<host::TextReader>(opening)) << c.dos_path;
+                    EXPECT_EQ(std::get<host::TextReader>(opening).data, "05012003\r\n");
+                } else {
+                    ASSERT_TRUE(std::holds_alternative<host::DosError>(opening)) << c.dos_path;
+                    EXPECT_EQ(std::get<host::DosError>(opening).code, c.code)
+                        << "case=" << c.dos_path << " keep=" << keep << " time=" << time;
+                }
+            }
+        }
+    }
+}
+
+// Kept listings hold a name missing within the hour missing until they are forgotten, though
+// it appears in another letter case meanwhile; a name handed out as missing and then made is
+// found in any letter case; without kept listings every lookup sees the folder as it is.
+TEST(DosFilesTest, KeptListingsHoldAMissingNameMissingUntilForgotten) {
+    TempFolder drive;
+    fs::create_directories(drive.path / "DATAS");
+    host::DriveMap kept{drive.path};
+    kept.keep_listings = true;
+    const host::DriveMap fresh{drive.path};
+    const fs::path folder = drive.path / "DATAS";
+
+    EXPECT_EQ(host::map_dos_path(kept, "c:\\datas\\05012003.sta"), folder / "05012003.sta");
+    write_file(folder / "05012003.STA", "");
+    EXPECT_EQ(host::map_dos_path(kept, "c:\\datas\\05012003.sta"), folder / "05012003.sta");
+    EXPECT_EQ(host::map_dos_path(fresh, "c:\\datas\\05012003.sta"), folder / "05012003.STA");
+    host::forget_folder_listings(kept);
+    EXPECT_EQ(host::map_dos_path(kept, "c:\\datas\\05012003.sta"), folder / "05012003.STA");
+
+    EXPECT_EQ(host::map_dos_path(kept, "c:\\datas\\06012003.sta"), folder / "06012003.sta");
+    host::TextWriter writer = host::create_text(kept, "c:\\datas\\06012003.sta");
+    host::close_text(writer);
+    EXPECT_EQ(host::map_dos_path(kept, "c:\\DATAS\\06012003.STA"), folder / "06012003.sta");
+    EXPECT_TRUE(host::dos_file_exists(kept, "c:\\datas\\06012003.sta"));
+
+    // A listed name that has gone since is looked for again.
+    fs::rename(folder / "05012003.STA", folder / "05012003.Sta");
+    EXPECT_EQ(host::map_dos_path(kept, "c:\\datas\\05012003.sta"), folder / "05012003.Sta");
+}
+
+// A rewrite asked to sync in full that would change nothing leaves the file itself alone; one
+// asked to sync nothing, or that changes the content, puts a new file in its place. A drive
+// map of a run on the fast clock keeps its writers from waiting for the disk.
+TEST(DosFilesTest, ASyncedRewriteThatChangesNothingLeavesTheFileAlone) {
+    TempFolder drive;
+    const fs::path file = drive.path / "nv8.CFG";
+    const auto inode = [&] {
+        struct stat info {};
+        EXPECT_EQ(::stat(file.c_str(), &info), 0);
+        return info.st_ino;
+    };
+    write_file(file, "COM1\r\n");
+    const ino_t first = inode();
+    host::replace_file(file, "COM1\r\n", host::DiskSync::full);
+    EXPECT_EQ(inode(), first);
+    host::replace_file(file, "COM1\r\n", host::DiskSync::none);
+    const ino_t second = inode();
+    EXPECT_NE(second, first);
+    host::replace_file(file, "COM2\r\n", host::DiskSync::full);
+    const ino_t third = inode();
+    EXPECT_NE(third, second);
+    EXPECT_EQ(read_file(file), "COM2\r\n");
+
+    // Where the disk is not waited for, a rewrite that changes nothing is still left undone.
+    host::replace_file(file, "COM2\r\n", host::DiskSync::full, false);
+    EXPECT_EQ(inode(), third);
+    host::DriveMap drives{drive.path};
+    EXPECT_TRUE(host::create_text(drives, "c:\\nv8.cfg").wait_for_disk);
+    drives.wait_for_disk = false;
+    const host::TextWriter writer = host::create_text(drives, "c:\\nv8.cfg");
+    EXPECT_EQ(writer.sync, host::DiskSync::full);
+    EXPECT_FALSE(writer.wait_for_disk);
+}
+
 TEST(DosFilesTest, ErrorNumbersHaveTheirMeanings) {
     struct Case {
         int code;
@@ -511,7 +612,10 @@ TEST(DosFilesTest, ALinesReaderGivesTheFirstLinesAsTheWholeReaderDoesAndReadsNoF
     const Case cases[] = {
         {"all line ends", "0;1\r\n1;2\n2;?\r\r\n3", 24},
         {"fewer wanted", "0;1\r\n1;2\r\n2;3\r\n", 2},
-        {"Ctrl+Z", "0;1\r\n1;\x1A" "2\r\n", 24},
+        {"Ctrl+Z",
+         "0;1\r\n1;\x1A"
+         "2\r\n",
+         24},
         {"long line", std::string(300, '7') + "\r\nnext", 24},
         {"line ends across reads", chunk_edge, 24},
         {"empty", "", 24},

@@ -83,6 +83,29 @@ TEST(ScreenLines, SteepLinesOneColumnAcrossSplitBetweenTheColumns) {
     }
 }
 
+// Vertical lines side by side paint what line paints column by column, clipped alike.
+TEST(ScreenLines, VerticalLinesPaintWhatALinePerColumnPaints) {
+    struct Case {
+        int x1, y1, x2, y2;
+    };
+    const Case cases[] = {{10, 20, 30, 25},  {10, 25, 30, 20},  {30, 20, 10, 25},
+                          {-3, 470, 2, 490}, {637, -5, 700, 3}, {5, 5, 5, 5}};
+    for (const Case& c : cases) {
+        auto lines = std::make_unique<host::Screen>();
+        auto columns = std::make_unique<host::Screen>();
+        for (host::Screen* screen : {lines.get(), columns.get()}) {
+            host::open_graphics(*screen);
+            host::set_color(*screen, 6);
+        }
+        host::vertical_lines(*lines, c.x1, c.y1, c.x2, c.y2);
+        for (int x = c.x1; x <= c.x2; ++x) {
+            host::line(*columns, x, c.y1, x, c.y2);
+        }
+        EXPECT_EQ(lines->pixels, columns->pixels)
+            << "x " << c.x1 << " to " << c.x2 << ", y " << c.y1 << " to " << c.y2;
+    }
+}
+
 TEST_F(ScreenTest, BarFillsInclusiveCornersWithoutOutline) {
     host::set_color(screen, 15);
     host::set_fill_color(screen, 4);
@@ -204,10 +227,18 @@ TEST_F(ScreenTest, FloodFillStopsOnlyAtTheBorderColour) {
             host::set_color(screen, c.inner_color);
             host::line(screen, 14, 11, 14, 19);
         }
+        auto in_border_color = std::make_unique<host::Screen>(screen);
         host::set_fill_color(screen, 4);
         host::flood_fill(screen, c.seed_x, 15, 15);
         EXPECT_EQ(count_color(screen, 4), c.expected_filled) << "case=" << c.name;
         EXPECT_EQ(host::get_pixel(screen, 19, 19), c.expected_filled ? 4 : 0) << "case=" << c.name;
+        // Filled in the border colour itself, as the charts fill, the same pixels change.
+        host::set_fill_color(*in_border_color, 15);
+        host::flood_fill(*in_border_color, c.seed_x, 15, 15);
+        for (std::size_t i = 0; i < screen.pixels.size(); ++i) {
+            ASSERT_EQ(in_border_color->pixels[i], screen.pixels[i] == 4 ? 15 : screen.pixels[i])
+                << "case=" << c.name << " pixel " << i;
+        }
     }
 }
 
@@ -308,7 +339,8 @@ TEST_F(ScreenTest, EveryDrawingCountsAsAChange) {
     host::flood_fill(screen, 50, 50, 15);
     host::out_text_xy(screen, 0, 0, "x");
     host::put_image(screen, 0, 0, image);
-    EXPECT_EQ(screen.changes, before + 10);
+    host::vertical_lines(screen, 0, 0, 5, 5);
+    EXPECT_EQ(screen.changes, before + 11);
 }
 
 } // namespace

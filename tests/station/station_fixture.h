@@ -142,6 +142,8 @@ struct Station {
             throw std::invalid_argument("no civil time: " + std::string(civil_time));
         }
         host::start_virtual_clock(platform.clock, *start, true);
+        // As the platform opens a run on the fast clock: it waits for no disk.
+        platform.drives.wait_for_disk = false;
     }
     // Lets the virtual clock run on to a later civil time.
     void advance_clock_to(std::string_view civil_time) {
