@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -502,8 +503,9 @@ void check_can_create(const fs::path& host_path) {
     }
 }
 
-void append_to_file(const std::string& host_path, std::string_view content, bool sync) {
-    const int fd = open_for(host_path, FileUse::append);
+void append_to_file(OpenFile file, const std::string& host_path, std::string_view content,
+                    bool sync) {
+    const int fd = std::exchange(file.fd, -1);
     struct stat before {};
     const bool size_known = ::fstat(fd, &before) == 0;
     // Appended text is safe from a crash of the program once written; only a power cut can
@@ -526,6 +528,24 @@ void append_to_file(const std::string& host_path, std::string_view content, bool
 }
 
 } // namespace
+
+OpenFile::OpenFile(OpenFile&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+
+OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
+    if (this != &other) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        fd = std::exchange(other.fd, -1);
+    }
+    return *this;
+}
+
+OpenFile::~OpenFile() {
+    if (fd >= 0) {
+        ::close(fd);
+    }
+}
 
 DosError::DosError(int code_, std::string host_path_, std::string reason_)
     : std::runtime_error("DOS error " + std::to_string(code_) + " (" +
@@ -793,8 +813,9 @@ TextWriter create_text(const DriveMap& drives, std::string_view dos_path, DiskSy
 TextWriter append_text(const DriveMap& drives, std::string_view dos_path) {
     TextWriter writer;
     const fs::path host_path = map_dos_path(drives, dos_path);
-    // Checked now so that the station stops before it has gathered the lines to append.
-    ::close(open_for(host_path, FileUse::append));
+    // Opened now, so that the station stops before it has gathered the lines to append; the
+    // lines go to this descriptor at close_text.
+    writer.appended = OpenFile(open_for(host_path, FileUse::append));
     writer.host_path = host_path.string();
     writer.append = true;
     writer.sync = DiskSync::none;
@@ -823,7 +844,7 @@ void close_text(TextWriter& writer) {
     std::string content;
     content.swap(writer.buffer);
     if (writer.append) {
-        append_to_file(writer.host_path, content,
+        append_to_file(std::move(writer.appended), writer.host_path, content,
                        writer.sync == DiskSync::full && writer.wait_for_disk);
     } else {
         replace_file(writer.host_path, content, writer.sync, writer.wait_for_disk);

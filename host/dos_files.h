@@ -138,6 +138,18 @@ enum class DiskSync {
     none,
 };
 
+// An open file descriptor, closed when it goes.
+struct OpenFile {
+    int fd = -1;
+    OpenFile() = default;
+    explicit OpenFile(int open_fd) : fd(open_fd) {}
+    OpenFile(OpenFile&& other) noexcept;
+    OpenFile& operator=(OpenFile&& other) noexcept;
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile();
+};
+
 // A text file being written: created anew (replaced atomically at close) or appended to.
 struct TextWriter {
     std::string host_path;
@@ -150,6 +162,7 @@ struct TextWriter {
     DiskSync sync = DiskSync::full;
     bool wait_for_disk = true; // the drive map's, when the writer was made
     bool open = false;         // until close_text; writing to a closed writer is error 103
+    OpenFile appended;         // the file appended to, open from append_text to close_text
 };
 
 TextWriter create_text(const DriveMap& drives, std::string_view dos_path,

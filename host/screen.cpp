@@ -77,7 +77,20 @@ void draw_line(Screen& screen, int x1, int y1, int x2, int y2, std::uint8_t colo
         // The loop below gives such a line the first (|dy| + 1) / 2 pixels in the first
         // column and the others in the second: two vertical runs (a trace segment, mostly).
         const int step_y = y1 < y2 ? 1 : -1;
-        const int first_column_pixels = (std::abs(y2 - y1) + 1) / 2;
+        const int pixels = std::abs(y2 - y1) + 1;
+        const int first_column_pixels = pixels / 2;
+        if (on_screen(x1, y1) && on_screen(x2, y2)) {
+            const std::ptrdiff_t row_step = step_y * screen_width;
+            std::uint8_t* pixel = &screen.pixels[static_cast<std::size_t>(y1 * screen_width + x1)];
+            for (int k = 0; k < first_column_pixels; ++k, pixel += row_step) {
+                *pixel = color;
+            }
+            pixel += x2 - x1;
+            for (int k = first_column_pixels; k < pixels; ++k, pixel += row_step) {
+                *pixel = color;
+            }
+            return;
+        }
         const int last_first_y = y1 + step_y * (first_column_pixels - 1);
         fill_rect(screen, x1, y1, x1, last_first_y, color);
         fill_rect(screen, x2, last_first_y + step_y, x2, y2, color);
@@ -278,6 +291,64 @@ void circle(Screen& screen, int cx, int cy, int radius) {
     }
 }
 
+namespace {
+
+struct FillSpan {
+    int y;
+    int left;
+    int right;
+};
+
+// The fill's scan: `open` says whether a pixel is still to be filled, `mark` what a filled
+// span holds until the end (see flood_fill).
+template <typename Open>
+void fill_spans(Screen& screen, int x, int y, Open open, std::uint8_t mark,
+                std::vector<FillSpan>* spans) {
+    std::uint8_t* const pixels = screen.pixels.data();
+    // Kept from fill to fill: a chart fills two dozen bar tops at a time.
+    thread_local std::vector<std::pair<int, int>> seeds;
+    seeds.clear();
+    seeds.emplace_back(x, y);
+    while (!seeds.empty()) {
+        const auto [sx, sy] = seeds.back();
+        seeds.pop_back();
+        std::uint8_t* const row = pixels + static_cast<std::ptrdiff_t>(sy) * screen_width;
+        if (!open(row[sx])) {
+            continue;
+        }
+        int left = sx;
+        while (left > 0 && open(row[left - 1])) {
+            --left;
+        }
+        int right = sx;
+        while (right < screen_width - 1 && open(row[right + 1])) {
+            ++right;
+        }
+        std::memset(row + left, mark, static_cast<std::size_t>(right - left + 1));
+        if (spans != nullptr) {
+            spans->push_back({sy, left, right});
+        }
+        for (const int ny : {sy - 1, sy + 1}) {
+            if (ny < 0 || ny >= screen_height) {
+                continue;
+            }
+            const std::uint8_t* const next =
+                pixels + static_cast<std::ptrdiff_t>(ny) * screen_width;
+            for (int px = left; px <= right; ++px) {
+                if (!open(next[px])) {
+                    continue;
+                }
+                seeds.emplace_back(px, ny);
+                while (px < right && open(next[px + 1])) {
+                    ++px;
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
 // Scan-line fill over 4-connected pixels. A pixel already in the fill colour is passed
 // through like any other, so only the border colour stops the fill. A filled pixel must never
 // count as open again, or the fill would run in circles when the fill and region colours are
@@ -288,62 +359,21 @@ void flood_fill(Screen& screen, int x, int y, int border_color) {
     if (!on_screen(x, y)) {
         return;
     }
-    constexpr std::uint8_t reached = 0xFF;
     const std::uint8_t border = to_palette(border_color);
     const std::uint8_t fill = to_palette(screen.fill_color);
-    const bool fill_is_border = fill == border;
-    const std::uint8_t mark = fill_is_border ? fill : reached;
-    std::uint8_t* const pixels = screen.pixels.data();
-    const auto open = [&](const std::uint8_t* row, int px) {
-        return row[px] != border && row[px] != reached;
-    };
-    struct Span {
-        int y;
-        int left;
-        int right;
-    };
-    // Kept from fill to fill: a chart fills two dozen bar tops at a time.
-    thread_local std::vector<Span> spans;
-    thread_local std::vector<std::pair<int, int>> seeds;
-    spans.clear();
-    seeds.clear();
-    seeds.emplace_back(x, y);
-    while (!seeds.empty()) {
-        const auto [sx, sy] = seeds.back();
-        seeds.pop_back();
-        std::uint8_t* const row = pixels + static_cast<std::ptrdiff_t>(sy) * screen_width;
-        if (!open(row, sx)) {
-            continue;
-        }
-        int left = sx;
-        while (left > 0 && open(row, left - 1)) {
-            --left;
-        }
-        int right = sx;
-        while (right < screen_width - 1 && open(row, right + 1)) {
-            ++right;
-        }
-        std::memset(row + left, mark, static_cast<std::size_t>(right - left + 1));
-        if (!fill_is_border) {
-            spans.push_back({sy, left, right});
-        }
-        for (const int ny : {sy - 1, sy + 1}) {
-            if (ny < 0 || ny >= screen_height) {
-                continue;
-            }
-            const std::uint8_t* const next =
-                pixels + static_cast<std::ptrdiff_t>(ny) * screen_width;
-            bool in_run = false;
-            for (int px = left; px <= right; ++px) {
-                const bool now = open(next, px);
-                if (now && !in_run) {
-                    seeds.emplace_back(px, ny);
-                }
-                in_run = now;
-            }
-        }
+    if (fill == border) {
+        fill_spans(
+            screen, x, y, [border](std::uint8_t pixel) { return pixel != border; }, fill, nullptr);
+        return;
     }
-    for (const Span& span : spans) {
+    constexpr std::uint8_t reached = 0xFF;
+    thread_local std::vector<FillSpan> spans;
+    spans.clear();
+    fill_spans(
+        screen, x, y, [border](std::uint8_t pixel) { return pixel != border && pixel != reached; },
+        reached, &spans);
+    std::uint8_t* const pixels = screen.pixels.data();
+    for (const FillSpan& span : spans) {
         std::memset(pixels + static_cast<std::ptrdiff_t>(span.y) * screen_width + span.left, fill,
                     static_cast<std::size_t>(span.right - span.left + 1));
     }

@@ -8,6 +8,7 @@
 #include "station/records/observer_profile.h"
 
 #include <stdexcept>
+#include <variant>
 
 namespace station {
 
@@ -26,19 +27,18 @@ RmobMonth read_rmob_month(StationState& st, int month, int year) {
     counts.month = month;
     counts.year = year;
     for (int day = 1; day <= rmob_days; ++day) {
-        host::TextReader file;
-        try {
-            file = host::open_text_for_reading(
-                st.platform->drives, dos_file(sta_dir, day_stamp_for(day, month, year) + ".sta"));
-        } catch (const host::DosError& error) {
+        std::variant<host::TextReader, host::DosError> opening = host::try_open_text_for_reading(
+            st.platform->drives, dos_file(sta_dir, day_stamp_for(day, month, year) + ".sta"));
+        if (const host::DosError* error = std::get_if<host::DosError>(&opening)) {
             // As in the RMOB table: a day without its file has no counts; a read error inside
             // an opened file still stops the station.
-            if (error.code != host::dos_file_not_found && error.code != host::dos_path_not_found &&
-                error.code != host::dos_access_denied) {
-                throw;
+            if (error->code != host::dos_file_not_found &&
+                error->code != host::dos_path_not_found && error->code != host::dos_access_denied) {
+                throw *error;
             }
             continue;
         }
+        host::TextReader& file = std::get<host::TextReader>(opening);
         auto& hours = counts.counts[static_cast<std::size_t>(day - 1)];
         for (int& count : hours) {
             if (host::at_end_of_file(file)) {

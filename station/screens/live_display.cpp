@@ -132,26 +132,30 @@ void draw_threshold_lines(StationState& st) {
         const bool only_trace_since = lines.drawn && lines.low_level == lo &&
                                       lines.high_level == hi &&
                                       lines.changes_after_trace == screen_of(st).changes;
-        bool any_on_graph = false;
-        for (const int level : {lo, hi}) {
-            if (!on_graph(level)) {
-                continue;
-            }
-            any_on_graph = true;
-            const int y = level + graph_top;
-            if (!only_trace_since) {
-                full_width_line(st, level, magenta);
-            } else if (lines.trace_y1 <= y && y <= lines.trace_y2) {
-                draw_line(st, lines.trace_x1, y, lines.trace_x2, y, magenta);
-            }
-        }
-        // The colour left set is the lines' own, as when they are drawn across.
-        if (only_trace_since && any_on_graph) {
-            set_draw_color(st, magenta);
-        }
         lines.drawn = true;
         lines.low_level = lo;
         lines.high_level = hi;
+        if (!only_trace_since) {
+            if (on_graph(lo)) {
+                full_width_line(st, lo, magenta);
+            }
+            if (on_graph(hi)) {
+                full_width_line(st, hi, magenta);
+            }
+            return;
+        }
+        const auto mend = [&](int level) {
+            const int y = level + graph_top;
+            if (on_graph(level) && lines.trace_y1 <= y && y <= lines.trace_y2) {
+                draw_line(st, lines.trace_x1, y, lines.trace_x2, y, magenta);
+            }
+        };
+        mend(lo);
+        mend(hi);
+        // The colour left set is the lines' own, as when they are drawn across.
+        if (on_graph(lo) || on_graph(hi)) {
+            set_draw_color(st, magenta);
+        }
         return;
     }
     lines.drawn = false;
