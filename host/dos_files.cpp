@@ -617,7 +617,7 @@ fs::path choose_drive_c(std::string_view option_value) {
 }
 
 void forget_folder_listings(const DriveMap& drives) {
-    drives.listings.folders.clear();
+    drives.listings = FolderListings{};
 }
 
 fs::path map_dos_path(const DriveMap& drives, std::string_view dos_path) {

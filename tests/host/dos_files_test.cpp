@@ -353,6 +353,14 @@ TEST(DosFilesTest, KeptListingsHoldAMissingNameMissingUntilForgotten) {
     // A listed name that has gone since is looked for again.
     fs::rename(folder / "05012003.STA", folder / "05012003.Sta");
     EXPECT_EQ(host::map_dos_path(kept, "c:\\datas\\05012003.sta"), folder / "05012003.Sta");
+
+    // A folder along the path is looked at once until the listings are forgotten: one renamed
+    // meanwhile is still taken in its old spelling, where nothing is found.
+    fs::rename(folder, drive.path / "Datas");
+    EXPECT_EQ(host::map_dos_path(kept, "c:\\datas\\05012003.sta"), folder / "05012003.sta");
+    host::forget_folder_listings(kept);
+    EXPECT_EQ(host::map_dos_path(kept, "c:\\datas\\05012003.sta"),
+              drive.path / "Datas" / "05012003.Sta");
 }
 
 // A rewrite asked to sync in full that would change nothing leaves the file itself alone; one

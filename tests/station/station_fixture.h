@@ -195,6 +195,9 @@ struct Station {
         std::filesystem::create_directories(drive.path / "noctilv8");
         st = station::StationState{};
         st.platform = &platform;
+        // A new run knows nothing of the folders yet.
+        platform.drives.keep_listings = false;
+        host::forget_folder_listings(platform.drives);
         platform.keys = host::KeyBuffer{};
         platform.pointer = host::PointerDevice{};
         platform.display.close_requested = false;
