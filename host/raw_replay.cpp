@@ -2,11 +2,11 @@
 
 #include "host/clock.h"
 #include "host/platform.h"
+#include "host/regular_files.h"
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
+#include <limits>
 #include <system_error>
 
 namespace host {
@@ -61,7 +61,8 @@ std::string add_path(const std::string& text, std::vector<RawReplayFile>& files)
         }
         return {};
     }
-    if (!fs::is_regular_file(path, error)) {
+    // Whatever else stands at the name is refused when it is opened.
+    if (!fs::exists(fs::symlink_status(path, error))) {
         return "\"" + text + "\" cannot be used; expected a folder of RAW files or a RAW file";
     }
     return add_file(path, files);
@@ -174,17 +175,15 @@ std::string open_raw_replay(Platform& platform) {
     // recording's own drive C:, when asked for, never reads a file the station has rewritten.
     auto replay = std::make_shared<RawReplay>();
     for (const RawReplayFile& file : files) {
-        std::ifstream in(file.path, std::ios::binary);
-        if (!in) {
-            return "--raw-replay: \"" + file.path.string() + "\" cannot be read";
+        std::string levels;
+        const FileRead read =
+            read_regular_file(file.path, std::numeric_limits<std::size_t>::max(), levels);
+        if (!read.ok) {
+            return "--raw-replay: \"" + file.path.string() + "\" cannot be read: " + read.reason;
         }
         replay->file_starts.push_back(replay->levels.size());
         replay->file_hours.push_back(file.hour_epoch_s);
-        replay->levels.insert(replay->levels.end(), std::istreambuf_iterator<char>(in),
-                              std::istreambuf_iterator<char>());
-        if (in.bad()) {
-            return "--raw-replay: \"" + file.path.string() + "\" cannot be read";
-        }
+        replay->levels.insert(replay->levels.end(), levels.begin(), levels.end());
     }
     if (options.clock_start.empty()) {
         start_virtual_clock(platform.clock, files.front().hour_epoch_s, true);

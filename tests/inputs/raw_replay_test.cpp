@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -122,6 +124,9 @@ TEST(RawReplay, UnusableRecordingsAreRefusedBeforeTheStationStarts) {
     host_test::write_file(misnamed, "\x7f\x7f");
     const fs::path empty = fixture.temp.path / "empty";
     fs::create_directories(empty);
+    // No writer: opening it to read would hold the station for ever.
+    const fs::path pipe = fixture.temp.path / "01032701.RAW";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
     const fs::path drive = fixture.temp.path / "c";
     fs::create_directories(drive);
     const struct {
@@ -133,6 +138,8 @@ TEST(RawReplay, UnusableRecordingsAreRefusedBeforeTheStationStarts) {
         {{"--raw-replay", (fixture.recording / "28022701.RAW").string(),
           (fixture.recording / "28022701.RAW").string(), "--drive-c", drive.string()},
          "the same hour"},
+        {{"--raw-replay", pipe.string(), "--drive-c", drive.string()},
+         "cannot be read: a named pipe, not a regular file"},
         {{"--raw-replay", fixture.recording.string()}, "--drive-c"},
     };
     for (const auto& c : cases) {
