@@ -1,7 +1,7 @@
 // Whole-process speed of the station on recorded inputs, on the fast virtual clock: a
 // recording through the software interface box, and a day of RAW levels played back.
+#include "tests/host/audio_signals.h"
 #include "tests/host/temp_folder.h"
-#include "tests/inputs/generated_audio.h"
 
 #include <benchmark/benchmark.h>
 
@@ -52,12 +52,11 @@ void run_whole_process(benchmark::State& state, const std::string& options, cons
 void BM_TenMinutesOfAudioAt48kHzWholeProcess(benchmark::State& state) {
     host_test::TempFolder temp;
     const fs::path recording = temp.path / "ten-minutes.wav";
-    std::vector<inputs_test::Burst> bursts;
+    std::vector<host_test::PitchBurst> bursts;
     for (int i = 0; i < 24; ++i) {
         bursts.push_back({60.0 + 20.0 * i, 0.5, i % 2 == 0 ? 1.5 : 0.6});
     }
-    inputs_test::write_wav(recording, 48000,
-                           inputs_test::carrier_with_bursts(48000, 600.0, bursts));
+    host_test::write_wav(recording, host_test::carrier_with_bursts(48000, 600.0, bursts), 48000);
     const fs::path drive = temp.path / "c";
     run_whole_process(state,
                       "--audio-file '" + recording.string() +

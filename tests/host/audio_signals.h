@@ -1,17 +1,22 @@
 // Generated receiver audio whose truth is known: tones, band-limited noise, tone bursts at a
-// chosen signal-to-noise ratio, written as WAV recordings or as the raw samples SDL's disk
-// audio driver reads as its capture input.
+// chosen signal-to-noise ratio, a carrier whose bursts move its pitch; written as WAV
+// recordings or as raw samples (SDL's disk audio driver's capture input, rtl_fm's output).
 #pragma once
+
+#include "tests/host/temp_folder.h"
 
 #include <sndfile.h>
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <numbers>
 #include <random>
 #include <stdexcept>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 namespace host_test {
@@ -127,9 +132,56 @@ inline std::vector<ToneBurst> regular_bursts(int count, double first_s, double e
     return bursts;
 }
 
-// A mono 16-bit WAV file, as a sound card's recording.
-inline void write_wav(const std::filesystem::path& path, const std::vector<float>& samples,
-                      int rate_hz) {
+// Bursts that move a carrier's pitch, as an echo moves the audio's frequency and so the level
+// the interface box counts.
+struct PitchBurst {
+    double start_s = 0;
+    double length_s = 0;
+    double frequency_factor = 1;
+};
+
+// A sample of full scale 1 as a 16-bit sample.
+inline std::int16_t pcm16(double sample) {
+    return static_cast<std::int16_t>(std::lround(32767.0 * sample));
+}
+
+inline std::vector<std::int16_t> pcm16(const std::vector<float>& samples) {
+    std::vector<std::int16_t> pcm(samples.size());
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        pcm[i] = pcm16(samples[i]);
+    }
+    return pcm;
+}
+
+// 16-bit samples of a carrier (level near 127 in a calibrated 58.6 ms window) in a little
+// noise, with phase-continuous bursts at other pitches.
+inline std::vector<std::int16_t> carrier_with_bursts(int rate_hz, double seconds,
+                                                     const std::vector<PitchBurst>& bursts) {
+    constexpr double carrier_hz = 2167.0;
+    std::mt19937 random(11);
+    std::normal_distribution<double> noise(0.0, 0.01);
+    const auto total = static_cast<std::size_t>(seconds * rate_hz);
+    std::vector<std::int16_t> samples(total);
+    double phase = 0;
+    for (std::size_t i = 0; i < total; ++i) {
+        const double t = static_cast<double>(i) / rate_hz;
+        double factor = 1.0;
+        for (const PitchBurst& burst : bursts) {
+            if (t >= burst.start_s && t < burst.start_s + burst.length_s) {
+                factor = burst.frequency_factor;
+            }
+        }
+        phase += 2 * std::numbers::pi * carrier_hz * factor / rate_hz;
+        samples[i] = pcm16(0.4 * std::sin(phase) + noise(random));
+    }
+    return samples;
+}
+
+// A mono 16-bit WAV file, as a sound card's recording: float samples of full scale 1 are
+// converted by libsndfile, 16-bit samples are written as they are.
+template <typename Sample>
+void write_wav(const std::filesystem::path& path, const std::vector<Sample>& samples, int rate_hz) {
+    static_assert(std::is_same_v<Sample, float> || std::is_same_v<Sample, std::int16_t>);
     SF_INFO info{};
     info.samplerate = rate_hz;
     info.channels = 1;
@@ -138,16 +190,34 @@ inline void write_wav(const std::filesystem::path& path, const std::vector<float
     if (file == nullptr) {
         throw std::runtime_error(path.string() + ": " + sf_strerror(nullptr));
     }
-    sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+    const auto frames = static_cast<sf_count_t>(samples.size());
+    if constexpr (std::is_same_v<Sample, float>) {
+        sf_writef_float(file, samples.data(), frames);
+    } else {
+        sf_writef_short(file, samples.data(), frames);
+    }
     sf_close(file);
 }
 
-// Raw 32-bit float mono samples: what SDL's disk audio driver captures from.
-inline void write_raw_samples(const std::filesystem::path& path,
-                              const std::vector<float>& samples) {
-    std::ofstream raw(path, std::ios::binary);
-    raw.write(reinterpret_cast<const char*>(samples.data()),
-              static_cast<std::streamsize>(samples.size() * sizeof(float)));
+// Samples as raw little-endian bytes: 32-bit floats as SDL's disk audio driver captures them,
+// signed 16-bit ones as rtl_fm writes them.
+template <typename Sample> std::string raw_samples(const std::vector<Sample>& samples) {
+    static_assert(std::is_same_v<Sample, float> || std::is_same_v<Sample, std::int16_t>);
+    using Bits = std::conditional_t<sizeof(Sample) == 4, std::uint32_t, std::uint16_t>;
+    std::string bytes;
+    bytes.reserve(samples.size() * sizeof(Sample));
+    for (const Sample sample : samples) {
+        const auto bits = std::bit_cast<Bits>(sample);
+        for (std::size_t i = 0; i < sizeof bits; ++i) {
+            bytes.push_back(static_cast<char>(bits >> (8 * i) & 0xFF));
+        }
+    }
+    return bytes;
+}
+
+template <typename Sample>
+void write_raw_samples(const std::filesystem::path& path, const std::vector<Sample>& samples) {
+    write_file(path, raw_samples(samples));
 }
 
 // A sine tone at 48 kHz, SDL's disk driver's capture rate in these tests.

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "tests/host/temp_folder.h"
-#include "tests/inputs/generated_audio.h"
 
 #include <gtest/gtest.h>
 

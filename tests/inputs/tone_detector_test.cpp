@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <numeric>
 #include <string>
@@ -20,22 +19,14 @@ constexpr int rate_hz = 8000;
 constexpr double noise_rms = 0.05;
 constexpr const char* clock_start = "2026-01-10T12:00:00";
 
-// 16-bit samples, as a sound card's recording and as rtl_fm's output hold them.
-std::vector<std::int16_t> pcm16(const std::vector<float>& samples) {
-    std::vector<std::int16_t> pcm(samples.size());
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        pcm[i] = static_cast<std::int16_t>(std::lround(32767.0 * samples[i]));
-    }
-    return pcm;
-}
-
 // Receiver noise filling 300 to 3000 Hz with 0.5 s tone bursts at `snr_db` (the tone's power
-// against the whole band's noise power).
+// against the whole band's noise power), in 16-bit samples as a sound card's recording and
+// rtl_fm's output hold them.
 std::vector<std::int16_t>
 noise_with_bursts(double seconds, const std::vector<host_test::ToneBurst>& bursts, double snr_db) {
     auto audio = host_test::band_noise(rate_hz, seconds, 300, 3000, noise_rms, 21);
     host_test::add_bursts(audio, rate_hz, bursts, host_test::tone_amplitude(noise_rms, snr_db));
-    return pcm16(audio);
+    return host_test::pcm16(audio);
 }
 
 // nv8.CFG of a station whose port and language are chosen, never calibrated nor timed, with
@@ -54,7 +45,7 @@ class ToneStationTest : public ::testing::Test {
 
     fs::path recording(const std::string& name, const std::vector<std::int16_t>& samples) {
         const fs::path path = temp_.path / name;
-        write_wav(path, rate_hz, samples);
+        host_test::write_wav(path, samples, rate_hz);
         return path;
     }
 
@@ -136,8 +127,9 @@ TEST_F(ToneStationTest, ARawPipeCountsWhatTheSameSamplesInARecordingCount) {
     const fs::path from_file = drive("file");
     ASSERT_EQ(run_tone(from_file, {"--audio-file", recording("echoes.wav", samples).string()}), 0);
     const fs::path from_pipe = drive("pipe");
-    ASSERT_EQ(
-        run_tone(from_pipe, {"--audio-file", "-", "--audio-rate", "8000"}, raw_s16le(samples)), 0);
+    ASSERT_EQ(run_tone(from_pipe, {"--audio-file", "-", "--audio-rate", "8000"},
+                       host_test::raw_samples(samples)),
+              0);
     EXPECT_EQ(echoes(from_file), 12);
     for (const char* file : {"datas/sta/10012026.sta", "datas/dat/10012026.dat"}) {
         EXPECT_EQ(host_test::read_file(station_file(from_pipe, file)),
