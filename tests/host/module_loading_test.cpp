@@ -1,10 +1,10 @@
 // The SDL and libsndfile modules are loaded when a window or an audio file needs them and not
 // before, from beside the program or from the modules folder, and a missing one is named.
+#include "tests/host/audio_signals.h"
 #include "tests/host/program_run.h"
 #include "tests/host/temp_folder.h"
 
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <filesystem>
 #include <string>
@@ -20,17 +20,7 @@ const fs::path probe = fs::path(NOCTIL_BINARY_DIR) / "tests" / "noctil-host-prob
 
 class ModuleLoading : public ::testing::Test {
   protected:
-    void SetUp() override {
-        SF_INFO info{};
-        info.samplerate = 8000;
-        info.channels = 1;
-        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-        SNDFILE* file = sf_open(recording.c_str(), SFM_WRITE, &info);
-        ASSERT_NE(file, nullptr);
-        const std::vector<float> silence(4000, 0.0F);
-        sf_writef_float(file, silence.data(), static_cast<sf_count_t>(silence.size()));
-        sf_close(file);
-    }
+    void SetUp() override { host_test::write_wav(recording, std::vector<float>(4000, 0.0F), 8000); }
 
     host_test::ProgramOutput run(const fs::path& program, const std::vector<std::string>& args) {
         return run_in(temp.path, program, args, "",

@@ -1,19 +1,16 @@
 // The station run end to end on recordings: generated audio goes through the software
 // interface box, calibration, detection and every file, and is checked against what was put in.
+#include "tests/host/audio_signals.h"
 #include "tests/host/temp_folder.h"
 
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <numbers>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -22,45 +19,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int rate_hz = 48000;
-constexpr double carrier_hz = 2167.0; // level near 127 in a calibrated 58.6 ms window
 
-struct Burst {
-    double start_s;
-    double length_s;
-    double frequency_factor; // the echo moves the audio's frequency, hence the level
-};
-
-// A carrier in noise with frequency bursts, phase-continuous, written as 16-bit WAV.
-void write_recording(const fs::path& path, double seconds, const std::vector<Burst>& bursts) {
-    SF_INFO info{};
-    info.samplerate = rate_hz;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-    std::mt19937 random(11);
-    std::normal_distribution<double> noise(0.0, 0.01);
-    std::vector<float> block(static_cast<std::size_t>(rate_hz));
-    double phase = 0;
-    const auto total = static_cast<long>(seconds * rate_hz);
-    for (long done = 0; done < total;) {
-        const long n = std::min<long>(rate_hz, total - done);
-        for (long i = 0; i < n; ++i) {
-            const double t = static_cast<double>(done + i) / rate_hz;
-            double factor = 1.0;
-            for (const Burst& burst : bursts) {
-                if (t >= burst.start_s && t < burst.start_s + burst.length_s) {
-                    factor = burst.frequency_factor;
-                }
-            }
-            phase += 2 * std::numbers::pi * carrier_hz * factor / rate_hz;
-            block[static_cast<std::size_t>(i)] =
-                static_cast<float>(0.4 * std::sin(phase) + noise(random));
-        }
-        sf_writef_float(file, block.data(), n);
-        done += n;
-    }
-    sf_close(file);
+// The carrier in noise with frequency bursts, as a 16-bit WAV recording.
+void write_recording(const fs::path& path, double seconds,
+                     const std::vector<host_test::PitchBurst>& bursts) {
+    host_test::write_wav(path, host_test::carrier_with_bursts(rate_hz, seconds, bursts), rate_hz);
 }
 
 std::string crlf_lines(const std::vector<std::string>& lines) {
@@ -187,7 +150,7 @@ TEST_F(AudioStationTest, SteadyToneCalibratesTheWindowAndTimesTheSweep) {
 TEST_F(AudioStationTest, ToneBurstsAreCountedAsEchoesAndAReplayWritesTheSameLog) {
     // 24 bursts well after calibration and the timed sweep, 25 s apart, 0.4 to 2 s long,
     // moving the level up by about 60 (+50 % frequency) or down by about 50 (-40 %).
-    std::vector<Burst> bursts;
+    std::vector<host_test::PitchBurst> bursts;
     for (int i = 0; i < 24; ++i) {
         bursts.push_back({100.0 + 25.0 * i, 0.4 + 0.07 * i, i % 2 == 0 ? 1.5 : 0.6});
     }
@@ -225,17 +188,7 @@ TEST_F(AudioStationTest, UnusableInputsStopBeforeTheStationStartsAndWriteNothing
     const fs::path text = dir_ / "notes.txt";
     std::ofstream(text) << "not audio\n";
     const fs::path mono_4k = dir_ / "slow.wav";
-    {
-        SF_INFO info{};
-        info.samplerate = 4000;
-        info.channels = 1;
-        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-        SNDFILE* file = sf_open(mono_4k.c_str(), SFM_WRITE, &info);
-        ASSERT_NE(file, nullptr);
-        const std::vector<float> silence(4000, 0.0F);
-        sf_writef_float(file, silence.data(), 4000);
-        sf_close(file);
-    }
+    host_test::write_wav(mono_4k, std::vector<float>(4000, 0.0F), 4000);
     const std::vector<std::vector<std::string>> inputs = {
         {"--audio-file", text.string()},
         {"--audio-file", mono_4k.string()},
