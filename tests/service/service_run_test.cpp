@@ -39,17 +39,25 @@ class ServiceRunTest : public testing::Test {
     void SetUp() override {
         const fs::path prefix = root.path / "usr";
         ASSERT_EQ(install_project("", prefix.string()).status, 0);
-        const std::string unit = read_file(prefix / "lib/systemd/system/noctilv8.service");
+        unit = read_file(prefix / "lib/systemd/system/noctilv8.service");
         command.restart_prevent_status = std::stoi(unit_value(unit, "RestartPreventExitStatus"));
         std::string options_file = unit_value(unit, "EnvironmentFile");
         if (!options_file.empty() && options_file[0] == '-') {
             options_file.erase(0, 1);
         }
-        std::string options = unit_value(read_file(options_file), "NOCTILV8_OPTIONS");
+        options_text = read_file(options_file);
+        use_options(unit_value(options_text, "NOCTILV8_OPTIONS"));
+        // systemd makes the state folder before the station starts.
+        fs::create_directories(command.drive_c);
+    }
+
+    // The command line with `options` (a NOCTILV8_OPTIONS value) in place of the variable.
+    void use_options(std::string options) {
         if (options.size() >= 2 && options.front() == '"' && options.back() == '"') {
             options = options.substr(1, options.size() - 2);
         }
         const fs::path state = root.path / "state";
+        command.args.clear();
         std::istringstream words(unit_value(unit, "ExecStart"));
         for (std::string word; words >> word;) {
             if (word == "$NOCTILV8_OPTIONS") {
@@ -64,9 +72,26 @@ class ServiceRunTest : public testing::Test {
             }
             command.args.push_back(word);
         }
-        // systemd makes the state folder before the station starts.
         command.drive_c = state / "noctilv8";
-        fs::create_directories(command.drive_c);
+    }
+
+    // The value of the options file's commented example line that holds `option`, with the
+    // test's state folder in place of the service's, /var/lib/noctilv8; empty when none does.
+    std::string example_options(const std::string& option) const {
+        const std::string key = "#NOCTILV8_OPTIONS=";
+        std::istringstream lines(options_text);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind(key, 0) == 0 && line.find(option) != std::string::npos) {
+                std::string value = line.substr(key.size());
+                const std::string service_state = "/var/lib/noctilv8";
+                for (std::size_t at = value.find(service_state); at != std::string::npos;
+                     at = value.find(service_state)) {
+                    value.replace(at, service_state.size(), command.drive_c.string());
+                }
+                return value;
+            }
+        }
+        return {};
     }
 
     // Starts the command with more arguments; standard error goes to a file.
@@ -110,6 +135,8 @@ class ServiceRunTest : public testing::Test {
     }
 
     TempFolder root;
+    std::string unit;
+    std::string options_text;
     ServiceCommand command;
     fs::path errors = root.path / "journal.txt";
 };
@@ -124,6 +151,23 @@ TEST_F(ServiceRunTest, AFirstStartEndsAtOnceSayingWhatIsMissingWithTheStatusTheU
     EXPECT_NE(journal.find("ssh -X"), std::string::npos) << journal;
     EXPECT_NE(journal.find("first-use script"), std::string::npos) << journal;
     EXPECT_TRUE(fs::is_empty(station_file("datas/dat"))) << "nothing observed";
+}
+
+TEST_F(ServiceRunTest, TheRmobExampleFindsItsNetrcFileInTheStateFolder) {
+    // The state folder is systemd's /var/lib/noctilv8, which the examples name.
+    EXPECT_EQ(unit_value(unit, "StateDirectory"), "noctilv8");
+    const std::string example = example_options("--rmob-upload");
+    ASSERT_NE(example, "") << options_text;
+    use_options(example);
+    const fs::path netrc = command.drive_c / ".netrc";
+    EXPECT_EQ(wait_for(start({})), 2) << "no netrc file yet";
+    EXPECT_NE(read_file(errors).find("the netrc file " + netrc.string()), std::string::npos)
+        << read_file(errors);
+
+    write_file(netrc, "machine ftp.example.org login observer password secret\n");
+    fs::permissions(netrc, fs::perms::owner_read | fs::perms::owner_write);
+    // The options are taken: the start goes on to find the station not set up yet.
+    EXPECT_EQ(wait_for(start({})), command.restart_prevent_status) << read_file(errors);
 }
 
 TEST_F(ServiceRunTest, SigtermEndsTheStationAsQuitWithItsFinalFilesAndJournalLines) {
