@@ -2,6 +2,7 @@
 // would: the first-use screens answered with a key and a click, a threshold arrow clicked,
 // Quit clicked; then the files it leaves are checked.
 #include "tests/host/temp_folder.h"
+#include "tests/host/xvfb_server.h"
 
 #include <gtest/gtest.h>
 
@@ -185,50 +186,17 @@ struct TempDrive : host_test::TempFolder {
     }
 };
 
-// Starts Xvfb on a free display; the display's name, or nothing.
-std::optional<std::string> start_x_server(Child& server) {
-    int number_pipe[2] = {-1, -1};
-    if (::pipe(number_pipe) != 0) {
-        return std::nullopt;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, number_pipe[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const bool started = spawn(server,
-                               {"Xvfb", "-displayfd", std::to_string(number_pipe[1]), "-screen",
-                                "0", "1024x768x24", "-nolisten", "tcp"},
-                               environment_with({}), &actions);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(number_pipe[1]);
-    std::string number;
-    if (started) {
-        char c = 0;
-        pollfd ready{number_pipe[0], POLLIN, 0};
-        while (::poll(&ready, 1, 10000) > 0 && ::read(number_pipe[0], &c, 1) == 1 && c != '\n') {
-            number += c;
-        }
-    }
-    ::close(number_pipe[0]);
-    if (number.empty()) {
-        return std::nullopt;
-    }
-    return ":" + number;
-}
-
 TEST(StationWindow, FirstUseThresholdAndQuitDrivenWithXdotool) {
     const fs::path station_program = fs::path(NOCTIL_BINARY_DIR) / "station" / "noctilv8";
     if (!on_path("Xvfb") || !on_path("xdotool") || !fs::exists(station_program)) {
         GTEST_SKIP() << "needs Xvfb, xdotool and the built station";
     }
     TempDrive drive;
-    Child server;
-    const std::optional<std::string> display = start_x_server(server);
-    ASSERT_TRUE(display) << "Xvfb did not start";
-    // The sanitizers' leak report would count the X libraries' own allocations at exit.
-    const std::vector<std::string> env = environment_with(
-        {"DISPLAY=" + *display, "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
-         "NOCTILV8_DRIVE_C=" + drive.path.string()});
+    const host_test::XvfbServer server;
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+    host_test::use_display(server);
+    const std::vector<std::string> env =
+        environment_with({"SDL_AUDIODRIVER=dummy", "NOCTILV8_DRIVE_C=" + drive.path.string()});
 
     Child station;
     posix_spawn_file_actions_t quiet; // the closing text screen goes nowhere
@@ -249,9 +217,20 @@ TEST(StationWindow, FirstUseThresholdAndQuitDrivenWithXdotool) {
         args.insert(args.begin(), "xdotool");
         return run(std::move(args), env).has_value();
     };
+    // xdotool sends a click's press and release one after the other; a station that polls
+    // between them takes the button for held, and a held arrow steps again at every window of
+    // the fast clock. The station is stopped while the click is sent (and seen by the X server:
+    // the location query answers after it), so that it finds press and release together, as
+    // it finds a hand's quick click between two windows.
     auto click = [&](int x, int y) {
-        return xdotool({"mousemove", "--window", window, std::to_string(x), std::to_string(y)}) &&
-               xdotool({"click", "1"});
+        if (station.pid <= 0) {
+            return false;
+        }
+        ::kill(station.pid, SIGSTOP);
+        const bool sent = xdotool({"mousemove", "--window", window, std::to_string(x),
+                                   std::to_string(y), "click", "1", "getmouselocation"});
+        ::kill(station.pid, SIGCONT);
+        return sent;
     };
     ASSERT_TRUE(xdotool({"windowfocus", "--sync", window}));
 
