@@ -3,10 +3,10 @@
 // 1 MiB here so that an entry that unpacks large stops early.
 #include "installer/archive_unpack.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/fuzz/work_folder.h"
 
 #include <csignal>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -20,20 +20,10 @@ namespace fs = std::filesystem;
 
 fs::path work_folder;
 
-void remove_work_folder() {
-    std::error_code error;
-    fs::remove_all(work_folder, error);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::string pattern = (fs::temp_directory_path() / "noctil-fuzz-archive-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::abort();
-    }
-    work_folder = pattern;
-    std::atexit(remove_work_folder);
+    work_folder = fuzz::make_work_folder("archive");
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{};
     getrlimit(RLIMIT_FSIZE, &limit);

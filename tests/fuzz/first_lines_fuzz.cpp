@@ -2,9 +2,9 @@
 // (N from the first byte) are the same lines.
 #include "host/dos_files.h"
 #include "tests/fuzz/fuzz_check.h"
+#include "tests/fuzz/work_folder.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -15,11 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path work_folder;
-
-void remove_work_folder() {
-    std::error_code error;
-    fs::remove_all(work_folder, error);
-}
 
 std::vector<std::string> lines_of(host::TextReader reader, std::size_t most) {
     std::vector<std::string> lines;
@@ -32,12 +27,7 @@ std::vector<std::string> lines_of(host::TextReader reader, std::size_t most) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::string pattern = (fs::temp_directory_path() / "noctil-fuzz-lines-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::abort();
-    }
-    work_folder = pattern;
-    std::atexit(remove_work_folder);
+    work_folder = fuzz::make_work_folder("lines");
     return 0;
 }
 

@@ -4,8 +4,8 @@
 
 #include "host/platform.h"
 #include "station/core/station_state.h"
+#include "tests/fuzz/work_folder.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -19,22 +19,11 @@ inline std::unique_ptr<host::Platform>& fuzz_platform() {
     return platform;
 }
 
-inline void remove_fuzz_drive() {
-    std::error_code error;
-    std::filesystem::remove_all(fuzz_platform()->drives.drive_c, error);
-}
-
 // Called from LLVMFuzzerInitialize.
 inline void make_fuzz_station() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "noctil-fuzz-station-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::abort();
-    }
     fuzz_platform() = std::make_unique<host::Platform>();
-    fuzz_platform()->drives.drive_c = pattern;
-    std::filesystem::create_directories(std::filesystem::path(pattern) / "noctilv8");
-    std::atexit(remove_fuzz_drive);
+    fuzz_platform()->drives.drive_c = make_work_folder("station");
+    std::filesystem::create_directories(fuzz_platform()->drives.drive_c / "noctilv8");
 }
 
 // The file `name` of the station folder.
