@@ -2,12 +2,9 @@
 // interface box, calibration, detection and every file, and is checked against what was put in.
 #include "tests/host/audio_signals.h"
 #include "tests/host/temp_folder.h"
+#include "tests/inputs/station_run.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -99,26 +96,9 @@ class AudioStationTest : public ::testing::Test {
                                         "2026-01-10T12:00:00", "--fast"});
     }
 
-    int run_station_with(const fs::path& drive, const std::vector<std::string>& input) {
-        const std::string program = std::string(NOCTIL_BINARY_DIR) + "/station/noctilv8";
-        std::vector<std::string> args = {program, "--headless", "--drive-c", drive.string()};
-        args.insert(args.end(), input.begin(), input.end());
-        std::vector<char*> argv;
-        for (auto& arg : args) {
-            argv.push_back(arg.data());
-        }
-        argv.push_back(nullptr);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            // The closing text screen is not what these tests look at.
-            const int null_fd = ::open("/dev/null", O_WRONLY);
-            ::dup2(null_fd, STDOUT_FILENO);
-            ::execv(program.c_str(), argv.data());
-            ::_exit(127);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    static int run_station_with(const fs::path& drive, std::vector<std::string> input) {
+        input.insert(input.begin(), {"--drive-c", drive.string()});
+        return inputs_test::run_station(input);
     }
 
     host_test::TempFolder temp_;
