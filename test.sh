@@ -13,7 +13,13 @@ for preset in release sanitize plain clang; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
 done
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+# intercept_tls_get_addr=0: GCC 12's runtime takes a loaded library's thread-local block that
+# happens to start 16 bytes into a page (Mesa's, in the window tests) for one with glibc 2.19's
+# header and records a made-up range from the words before it; the leak check at exit then
+# crashes on it ("Tracer caught signal 11") after the test has passed. Since glibc 2.25 such
+# blocks are plain heap blocks, which the leak check reaches without that interception.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions="$PWD/tests/sanitizers/lsan_third_party.supp":print_suppressions=0 \
   ctest --preset sanitize -j "$jobs"
 ctest --preset clang -j "$jobs"
