@@ -29,7 +29,8 @@ lintian --fail-on error,warning build-release/noctilv8_*.deb
 # The modules are loaded with dlopen: the package must still depend on what they link, and
 # recommend the colorgramme's font.
 depends=$(dpkg-deb -f build-release/noctilv8_*.deb Depends)
-for library in libsdl2-2.0-0 libsndfile1 libmicrohttpd12 libcairo2 libturbojpeg0 libcurl4; do
+for library in libsdl2-2.0-0 libsndfile1 libmicrohttpd12 libcairo2 libturbojpeg0 libcurl4 \
+    libfftw3-single3; do
   [[ ", $depends," == *", $library "* ]] || { echo "package: no dependency on $library" >&2; exit 1; }
 done
 [ "$(dpkg-deb -f build-release/noctilv8_*.deb Recommends)" = fonts-dejavu-core ] ||

@@ -5,6 +5,11 @@
 #include <cstring>
 #include <filesystem>
 
+// A program may carry the FFTW module's code itself, as the tone detector's fuzz harness does
+// so that all the fuzzed code is in it from its start; in every other program this is null and
+// the module is loaded.
+extern "C" __attribute__((weak)) const host::FftwModule* noctilv8_fftw_module();
+
 namespace host {
 
 namespace {
@@ -106,6 +111,17 @@ const CurlModule* curl_module(std::string& error) {
         load_module<CurlModule>("libcurl", "noctilv8-curl.so", "noctilv8_curl_module");
     error = loaded.error;
     return static_cast<const CurlModule*>(loaded.table);
+}
+
+const FftwModule* fftw_module(std::string& error) {
+    if (noctilv8_fftw_module != nullptr) {
+        error.clear();
+        return noctilv8_fftw_module();
+    }
+    static const LoadedModule loaded =
+        load_module<FftwModule>("FFTW", "noctilv8-fftw.so", "noctilv8_fftw_module");
+    error = loaded.error;
+    return static_cast<const FftwModule*>(loaded.table);
 }
 
 } // namespace host

@@ -1,11 +1,12 @@
 // The parts of the host layer that bring large libraries with them are modules, loaded only
 // when used: the SDL module (window, the speaker's tones, sound-card capture), the libsndfile
 // module (audio files), the HTTP module (the status page's web server), the Cairo module
-// (pictures drawn and encoded as JPEG) and the libcurl module (FTP transfers). Loading SDL
-// brings the window system's, the sound server's and their helpers' libraries, libsndfile
-// every codec it knows, libmicrohttpd GnuTLS and its helpers, Cairo the X11 client libraries
-// and fontconfig, libcurl every protocol's and TLS's libraries; a headless run, or one that
-// asks only for --version, loads none of them.
+// (pictures drawn and encoded as JPEG), the libcurl module (FTP transfers) and the FFTW module
+// (the tone detector's spectra). Loading SDL brings the window system's, the sound server's
+// and their helpers' libraries, libsndfile every codec it knows, libmicrohttpd GnuTLS and its
+// helpers, Cairo the X11 client libraries and fontconfig, libcurl every protocol's and TLS's
+// libraries, FFTW its own 2 MB; a headless run, or one that asks only for --version, loads none
+// of them.
 //
 // A module is a shared object with one entry point that returns its table of functions. It
 // is looked for beside the program (a station folder unpacked from files.zip), then in the
@@ -17,6 +18,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,6 +37,7 @@ struct HttpServer; // the HTTP module's server, private to it
 struct HttpListen;
 struct Picture;
 struct FtpSession; // the libcurl module's transfer handle, private to it
+struct RealFft;    // the FFTW module's plan and its buffers, private to it
 
 // Changed whenever a table below, or a record a module is handed, changes its form.
 inline constexpr int module_interface_version = 1;
@@ -128,6 +131,21 @@ struct CurlModule {
     std::string (*store_file)(FtpSession& session, const FtpStore& store) = nullptr;
 };
 
+struct FftwModule {
+    int interface_version = 0;
+    const char* program_version = nullptr;
+
+    // The plan for the spectrum of `size` real samples, with its buffers: made once, executed
+    // as often as wanted. Null, and the reason, when FFTW cannot make it. FFTW's planner is not
+    // thread-safe: plans are made and destroyed on one thread at a time.
+    RealFft* (*make_real_fft)(std::size_t size, std::string& error) = nullptr;
+    void (*destroy_real_fft)(RealFft* fft) = nullptr;
+    // The `size` samples the next execution reads, for the caller to fill.
+    float* (*real_fft_input)(RealFft& fft) = nullptr;
+    // The spectrum of the input: size / 2 + 1 bins, each a real and an imaginary part in turn.
+    const float* (*execute_real_fft)(RealFft& fft) = nullptr;
+};
+
 // Loads the module the first time it is asked for; null, and the reason, when it cannot be
 // loaded (the same reason every later time). Any thread may ask.
 const SdlModule* sdl_module(std::string& error);
@@ -135,6 +153,7 @@ const SndfileModule* sndfile_module(std::string& error);
 const HttpModule* http_module(std::string& error);
 const CairoModule* cairo_module(std::string& error);
 const CurlModule* curl_module(std::string& error);
+const FftwModule* fftw_module(std::string& error);
 
 // The folders a module is looked for in, in order.
 std::vector<std::string> module_folders();
@@ -148,4 +167,5 @@ const host::SndfileModule* noctilv8_sndfile_module();
 const host::HttpModule* noctilv8_http_module();
 const host::CairoModule* noctilv8_cairo_module();
 const host::CurlModule* noctilv8_curl_module();
+const host::FftwModule* noctilv8_fftw_module();
 }

@@ -1,6 +1,6 @@
 #include "host/tone_detector.h"
 
-#include <fftw3.h>
+#include "host/modules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,23 +9,15 @@
 
 namespace host {
 
+// The FFT of the detector's size, planned once by the FFTW module.
 struct ToneFft {
+    const FftwModule* module = nullptr;
+    RealFft* fft = nullptr;
     float* input = nullptr;
-    fftwf_complex* output = nullptr;
-    fftwf_plan plan = nullptr;
 
-    explicit ToneFft(std::size_t size) {
-        input = fftwf_alloc_real(size);
-        output = fftwf_alloc_complex(size / 2 + 1);
-        // FFTW_ESTIMATE plans in a millisecond; measuring would cost most of a second at
-        // start-up for a plan barely faster at these sizes.
-        plan = fftwf_plan_dft_r2c_1d(static_cast<int>(size), input, output, FFTW_ESTIMATE);
-    }
-    ~ToneFft() {
-        fftwf_destroy_plan(plan);
-        fftwf_free(output);
-        fftwf_free(input);
-    }
+    ToneFft(const FftwModule& fftw, RealFft* planned)
+        : module(&fftw), fft(planned), input(fftw.real_fft_input(*planned)) {}
+    ~ToneFft() { module->destroy_real_fft(fft); }
     ToneFft(const ToneFft&) = delete;
     ToneFft& operator=(const ToneFft&) = delete;
 };
@@ -96,16 +88,17 @@ double noise_peak_db_for(std::size_t bins, double chance) {
 // The power of bin k under a Hann window, from the unwindowed spectrum: the periodic Hann
 // window is 1/2 - 1/4 e^(+i) - 1/4 e^(-i) per sample, so its spectrum is the plain one convolved
 // with (-1/4, 1/2, -1/4). Windowing only the few hundred bins looked at costs far less than
-// multiplying every sample.
-double hann_power(const fftwf_complex* spectrum, std::size_t k) {
-    const double re = 0.5 * spectrum[k][0] - 0.25 * (spectrum[k - 1][0] + spectrum[k + 1][0]);
-    const double im = 0.5 * spectrum[k][1] - 0.25 * (spectrum[k - 1][1] + spectrum[k + 1][1]);
+// multiplying every sample. The spectrum's bins are pairs of floats, the real part first.
+double hann_power(const float* spectrum, std::size_t k) {
+    const float* bin = spectrum + 2 * k;
+    const double re = 0.5 * bin[0] - 0.25 * (bin[-2] + bin[2]);
+    const double im = 0.5 * bin[1] - 0.25 * (bin[-1] + bin[3]);
     return re * re + im * im;
 }
 
 // The median power of a side of the noise floor; 0 for a side too short to use, NaN when a
 // sample that was not a number reached the FFT (the median of such values means nothing).
-double median_power(ToneDetector& detector, const fftwf_complex* spectrum, BinRange side) {
+double median_power(ToneDetector& detector, const float* spectrum, BinRange side) {
     if (side.count == 0) {
         return 0;
     }
@@ -133,20 +126,20 @@ double peak_over_floor_db(ToneDetector& detector) {
         detector.history.begin() + static_cast<std::ptrdiff_t>(detector.history_pos);
     float* after = std::copy(oldest, detector.history.end(), fft.input);
     std::copy(detector.history.begin(), oldest, after);
-    fftwf_execute(fft.plan);
+    const float* spectrum = fft.module->execute_real_fft(*fft.fft);
 
     double peak = 0;
     double sum = 0;
     for (std::size_t k = detector.search.first; k < detector.search.first + detector.search.count;
          ++k) {
-        const double power = hann_power(fft.output, k);
+        const double power = hann_power(spectrum, k);
         peak = std::max(peak, power);
         sum += power;
     }
     // The noisier side: a side that reaches past the receiver's passband, where the audio
     // filter has taken the noise away, would put the floor too low and every window too high.
-    const double below = median_power(detector, fft.output, detector.floor_below);
-    const double above = median_power(detector, fft.output, detector.floor_above);
+    const double below = median_power(detector, spectrum, detector.floor_below);
+    const double above = median_power(detector, spectrum, detector.floor_above);
     const double floor = std::max(below, above);
     if (!std::isfinite(sum) || !std::isfinite(below + above) || !(floor > 0)) {
         return detector.scale.noise_peak_db;
@@ -207,10 +200,15 @@ std::unique_ptr<ToneDetector> make_tone_detector(int sample_rate_hz, double tone
     detector->scale = {noise_peak_db, rare_noise_levels / (noise_peak_db_for(detector->search.count,
                                                                              rare_noise_chance) -
                                                            noise_peak_db)};
+    const FftwModule* fftw = fftw_module(error);
+    RealFft* planned = fftw != nullptr ? fftw->make_real_fft(size, error) : nullptr;
+    if (planned == nullptr) {
+        return nullptr;
+    }
+    detector->fft = std::make_unique<ToneFft>(*fftw, planned);
     detector->history.assign(size, 0.0F);
     detector->floor_power.reserve(
         std::max(detector->floor_below.count, detector->floor_above.count));
-    detector->fft = std::make_unique<ToneFft>(size);
     return detector;
 }
 

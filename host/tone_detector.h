@@ -18,7 +18,7 @@
 
 namespace host {
 
-struct ToneFft; // the FFTW plan and its buffers
+struct ToneFft; // the FFT, planned by the FFTW module
 
 struct BinRange {
     std::size_t first = 0;
@@ -54,8 +54,9 @@ struct ToneDetector {
     ToneDetector& operator=(ToneDetector&&) noexcept;
 };
 
-// A detector for the tone at `tone_hz` searched `band_hz` either side of it. Empty `error` when
-// it fits the sample rate; else a message saying what does not fit, and no detector.
+// A detector for the tone at `tone_hz` searched `band_hz` either side of it, its FFT planned
+// once. Empty `error` when it fits the sample rate; else a message saying what does not fit,
+// or that the FFTW module cannot be loaded, and no detector.
 std::unique_ptr<ToneDetector> make_tone_detector(int sample_rate_hz, double tone_hz, double band_hz,
                                                  std::string& error);
 

@@ -33,10 +33,10 @@ TEST(DistributionArchive, HoldsTheStationItsModulesAndItsThreeInstalledFiles) {
     for (const auto& [name, entry] : entries) {
         names.push_back(name);
     }
-    EXPECT_EQ(names,
-              (std::vector<std::string>{"OBSERVER.CFG", "noctilv8", "noctilv8-cairo.so",
-                                        "noctilv8-curl.so", "noctilv8-http.so", "noctilv8-sdl.so",
-                                        "noctilv8-sndfile.so", "nv8.CFG", "sauve"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"OBSERVER.CFG", "noctilv8", "noctilv8-cairo.so",
+                                               "noctilv8-curl.so", "noctilv8-fftw.so",
+                                               "noctilv8-http.so", "noctilv8-sdl.so",
+                                               "noctilv8-sndfile.so", "nv8.CFG", "sauve"}));
     ASSERT_EQ(entries.count("noctilv8"), 1u);
     EXPECT_EQ(entries.at("noctilv8").mode & 0111u, 0111u);
     EXPECT_EQ(entries.at("nv8.CFG").content, "*\r\n");
@@ -69,8 +69,9 @@ TEST(DistributionArchive, TheUnpackedStationRunsWithTheModulesBesideIt) {
         fs::permissions(path, static_cast<fs::perms>(entry.mode));
     }
     const fs::path station = folder.path / "noctilv8";
-    for (const char* program : {"noctilv8", "noctilv8-sdl.so", "noctilv8-sndfile.so",
-                                "noctilv8-http.so", "noctilv8-cairo.so", "noctilv8-curl.so"}) {
+    for (const char* program :
+         {"noctilv8", "noctilv8-sdl.so", "noctilv8-sndfile.so", "noctilv8-http.so",
+          "noctilv8-cairo.so", "noctilv8-curl.so", "noctilv8-fftw.so"}) {
         const auto sections = run_in(folder.path, "/usr/bin/readelf", {"-S", program}, "", {});
         EXPECT_NE(sections.out.find(".text"), std::string::npos) << "case=" << program;
         EXPECT_EQ(sections.out.find(".debug_"), std::string::npos) << "case=" << program;
@@ -123,6 +124,21 @@ TEST(DistributionArchive, TheUnpackedStationRunsWithTheModulesBesideIt) {
             << "case=" << module;
     }
     EXPECT_EQ(month.err.find("cannot be loaded"), std::string::npos) << month.err;
+
+    // The tone detector on 20 s of silence from a raw pipe: its FFT comes from the module
+    // beside the station.
+    write_file(
+        folder.path / "c/noctilv8/nv8.CFG",
+        "COM1\r\n  5859\r\n40\r\n35\r\nRAW\r\n15\r\n 5.8593750000E-02\r\n10\r\nGB\r\nRAW\r\n");
+    const auto tone =
+        run_in(folder.path, station,
+               {"--headless", "--drive-c", "c", "--clock", "2027-01-31T00:10:00", "--fast",
+                "--audio-file", "-", "--audio-rate", "8000", "--audio-detector", "tone"},
+               std::string(2 * 8000 * 20, '\0'), {loads});
+    EXPECT_EQ(tone.exit_code, 0) << tone.err;
+    EXPECT_NE(tone.err.find("calling init: " + (folder.path / "noctilv8-fftw.so").string()),
+              std::string::npos)
+        << tone.err;
 }
 
 TEST(DistributionArchive, LiesBesideTheInstallerAndItsInterpreter) {

@@ -98,6 +98,20 @@ TEST_F(Installation, TheInstalledStationLoadsItsModulesFromTheInstallation) {
                   std::string::npos)
             << "case=" << module;
     }
+    // The tone detector's FFT module, for 20 s of silence from a raw pipe.
+    host_test::write_file(drive / "noctilv8/nv8.CFG",
+                          "COM1\r\n  5859\r\n40\r\n35\r\nRAW\r\n15\r\n 5.8593750000E-02\r\n10\r\n"
+                          "GB\r\nRAW\r\n");
+    const auto tone =
+        run_in(root_->path, prefix() / "bin/noctilv8",
+               {"--headless", "--drive-c", drive.string(), "--clock", "2027-01-31T00:10:00",
+                "--fast", "--audio-file", "-", "--audio-rate", "8000", "--audio-detector", "tone"},
+               std::string(2 * 8000 * 20, '\0'), {{"LD_DEBUG", "libs"}});
+    EXPECT_EQ(tone.exit_code, 0) << tone.err;
+    EXPECT_NE(
+        tone.err.find("calling init: " + (prefix() / "lib/noctilv8/noctilv8-fftw.so").string()),
+        std::string::npos)
+        << tone.err;
     for (const char* document : {"copyright", "changelog.gz", "README.md"}) {
         EXPECT_TRUE(fs::exists(prefix() / "share/doc/noctilv8" / document)) << "case=" << document;
     }

@@ -1,8 +1,9 @@
 // The built station loads the host's modules only when it uses them: --version and a headless
-// run on the simulated box load none of SDL, libsndfile, libmicrohttpd, Cairo and libcurl, and
-// the RMOB pair loads the Cairo module when it is first written. Without its image and upload
-// modules the station still writes, and keeps for the next start, the RMOB text file, and
-// says what is missing once.
+// run on the simulated box load none of SDL, libsndfile, libmicrohttpd, Cairo, libcurl and
+// FFTW, the RMOB pair loads the Cairo module when it is first written, and only the tone
+// detector loads the FFTW module. Without its image and upload modules the station still
+// writes, and keeps for the next start, the RMOB text file, and says what is missing once;
+// without the FFTW module the tone detector is refused before the station starts.
 #include "host/colors.h"
 #include "tests/host/ftp_server.h"
 #include "tests/host/png_read.h"
@@ -33,7 +34,7 @@ const fs::path built_station = fs::path(NOCTIL_BINARY_DIR) / "station" / "noctil
 
 // The libraries the modules bring, and the modules themselves.
 const char* const module_libraries[] = {"libSDL2",      "libsndfile", "libmicrohttpd", "libcairo",
-                                        "libturbojpeg", "libcurl",    "noctilv8-"};
+                                        "libturbojpeg", "libcurl",    "libfftw3",      "noctilv8-"};
 
 // The first of them that `loaded` (a process's maps, or LD_DEBUG's list) names; "" when none.
 std::string module_library_in(const std::string& loaded) {
@@ -64,11 +65,15 @@ class StationModules : public testing::Test {
         return drive_c / "noctilv8" / "datas" / "rmob" / name;
     }
 
-    // The station alone in a folder, without the modules beside it or in a modules folder.
-    fs::path station_without_modules() const {
+    // The station alone in a folder, without the modules beside it or in a modules folder
+    // but for those named.
+    fs::path station_without_modules(const std::vector<std::string>& beside = {}) const {
         const fs::path folder = temp.path / "bin";
         fs::create_directories(folder);
         fs::copy_file(built_station, folder / "noctilv8");
+        for (const std::string& module : beside) {
+            fs::copy_file(fs::path(NOCTIL_MODULE_BUILD_DIR) / module, folder / module);
+        }
         return folder / "noctilv8";
     }
 
@@ -180,6 +185,53 @@ TEST_F(StationModules, AnExportWithoutItsModulesWritesTheTextAndKeepsItForTheNex
     EXPECT_TRUE(fs::exists(rmob_file("Observer_022027rmob.TXT")));
     EXPECT_FALSE(fs::exists(rmob_file("Observer_022027.jpg")));
     EXPECT_EQ(host_test::read_file(rmob_file("pending.txt")), "Observer_022027rmob.TXT\r\n");
+}
+
+// 20 s of silence as 16-bit samples at 8000 Hz, for --audio-file - --audio-rate 8000.
+const std::string raw_silence(2 * 8000 * 20, '\0');
+
+TEST_F(StationModules, OnlyTheToneDetectorLoadsTheFftwModule) {
+    struct Case {
+        const char* detector;
+        bool fftw;
+    };
+    for (const Case c : {Case{"crossings", false}, Case{"tone", true}}) {
+        const auto run = host_test::run_in(temp.path, built_station,
+                                           {"--headless", "--drive-c", drive_c.string(), "--clock",
+                                            "2027-01-31T00:10:00", "--fast", "--audio-file", "-",
+                                            "--audio-rate", "8000", "--audio-detector", c.detector},
+                                           raw_silence, {{"LD_DEBUG", "libs"}});
+        const std::string name = std::string("case=") + c.detector;
+        EXPECT_EQ(run.exit_code, 0) << name << "\n" << run.err;
+        ASSERT_NE(run.err.find("calling init: "), std::string::npos) << "LD_DEBUG said nothing";
+        EXPECT_EQ(run.err.find("calling init: " +
+                               (fs::path(NOCTIL_MODULE_BUILD_DIR) / "noctilv8-fftw.so").string()) !=
+                      std::string::npos,
+                  c.fftw)
+            << name;
+        EXPECT_EQ(run.err.find("libfftw3f.so") != std::string::npos, c.fftw) << name;
+    }
+}
+
+TEST_F(StationModules, TheToneDetectorWithoutItsModuleStopsBeforeTheStationStarts) {
+    // libsndfile's module is there, so that the recording asked for could be written.
+    const fs::path station = station_without_modules({"noctilv8-sndfile.so"});
+    const fs::path empty = temp.path / "empty";
+    fs::create_directories(empty);
+    const fs::path kept = temp.path / "kept.wav";
+    const auto run = host_test::run_in(temp.path, station,
+                                       {"--headless", "--drive-c", empty.string(), "--audio-file",
+                                        "-", "--audio-rate", "8000", "--audio-detector", "tone",
+                                        "--record-audio", kept.string()},
+                                       raw_silence, {});
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_NE(run.err.find("noctilv8: --audio-detector tone: the FFTW module noctilv8-fftw.so "
+                           "cannot be loaded: it is in neither " +
+                           station.parent_path().string() + " nor "),
+              std::string::npos)
+        << run.err;
+    EXPECT_TRUE(fs::is_empty(empty));
+    EXPECT_FALSE(fs::exists(kept));
 }
 
 } // namespace
