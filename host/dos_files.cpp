@@ -66,12 +66,12 @@ int dos_code_for_errno(int err, const fs::path& path, bool writing) {
 }
 
 // The descriptor is only read or written, never handed on: it may stay non-blocking.
-int open_for(const fs::path& path, FileUse use) {
-    const OpenedFile opened = open_regular_file(path, use, false);
+OpenFile open_for(const fs::path& path, FileUse use, bool seen_regular = false) {
+    const OpenedFile opened = open_regular_file(path, use, false, seen_regular);
     if (opened.fd < 0) {
         throw dos_error_opening(opened, path, use != FileUse::read);
     }
-    return opened.fd;
+    return OpenFile(opened.fd, opened.size_bytes);
 }
 
 char fold(char c) {
@@ -234,6 +234,7 @@ struct MappedPath {
     // file is missing, in a folder that exists when parent_exists.
     bool missing = false;
     bool parent_exists = false;
+    bool regular = false; // the last name was just seen as a regular file, no link
 };
 
 MappedPath map_path(const DriveMap& drives, std::string_view dos_path) {
@@ -276,6 +277,7 @@ MappedPath map_path(const DriveMap& drives, std::string_view dos_path) {
             continue;
         }
         mapped.missing = false;
+        mapped.regular = false;
         if (component == "..") {
             // As on DOS, ".." at the root of the drive stays there.
             if (!from_drive_root || depth > 0) {
@@ -295,6 +297,7 @@ MappedPath map_path(const DriveMap& drives, std::string_view dos_path) {
         }
         mapped.missing = folder_looked_at && folder_exists && !found && exact_error == ENOENT;
         mapped.parent_exists = folder_exists;
+        mapped.regular = found && S_ISREG(found->mode);
         result = joined(result, found ? found->name : name);
         ++depth;
         folder_exists = found && !rest.empty() && is_folder(result, found->mode);
@@ -506,8 +509,6 @@ void check_can_create(const fs::path& host_path) {
 void append_to_file(OpenFile file, const std::string& host_path, std::string_view content,
                     bool sync) {
     const int fd = std::exchange(file.fd, -1);
-    struct stat before {};
-    const bool size_known = ::fstat(fd, &before) == 0;
     // Appended text is safe from a crash of the program once written; only a power cut can
     // still lose what the disk has not been given, which the sync asked for prevents.
     int err = write_all(fd, content);
@@ -516,7 +517,7 @@ void append_to_file(OpenFile file, const std::string& host_path, std::string_vie
     }
     if (err != 0) {
         // Leave the file as it was rather than with half a line at its end.
-        if (size_known && ::ftruncate(fd, before.st_size) != 0) {
+        if (::ftruncate(fd, static_cast<off_t>(file.size_bytes)) != 0) {
             err = errno;
         }
         ::close(fd);
@@ -529,7 +530,8 @@ void append_to_file(OpenFile file, const std::string& host_path, std::string_vie
 
 } // namespace
 
-OpenFile::OpenFile(OpenFile&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+OpenFile::OpenFile(OpenFile&& other) noexcept
+    : fd(std::exchange(other.fd, -1)), size_bytes(other.size_bytes) {}
 
 OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
     if (this != &other) {
@@ -537,6 +539,7 @@ OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
             ::close(fd);
         }
         fd = std::exchange(other.fd, -1);
+        size_bytes = other.size_bytes;
     }
     return *this;
 }
@@ -635,10 +638,11 @@ bool dos_file_exists(const DriveMap& drives, std::string_view dos_path) {
 
 namespace {
 
-TextReader read_whole_text(const fs::path& host_path) {
+TextReader read_whole_text(const fs::path& host_path, bool seen_regular) {
     TextReader reader;
     reader.host_path = host_path.string();
-    const FileRead read = read_regular_file(host_path, max_text_file_bytes, reader.data);
+    const FileRead read =
+        read_regular_file(host_path, max_text_file_bytes, reader.data, seen_regular);
     if (read.too_large) {
         throw DosError(dos_disk_read_error, reader.host_path, std::string(text_file_too_large));
     }
@@ -651,10 +655,11 @@ TextReader read_whole_text(const fs::path& host_path) {
     return reader;
 }
 
-TextReader read_text_lines(const fs::path& host_path, std::size_t max_lines) {
+TextReader read_text_lines(const fs::path& host_path, std::size_t max_lines, bool seen_regular) {
     TextReader reader;
     reader.host_path = host_path.string();
-    const int fd = open_for(host_path, FileUse::read);
+    OpenFile file = open_for(host_path, FileUse::read, seen_regular);
+    const int fd = std::exchange(file.fd, -1);
     std::string line;
     std::size_t lines = 0;
     bool line_started = false;   // a character of the line in progress was seen
@@ -710,12 +715,14 @@ TextReader read_text_lines(const fs::path& host_path, std::size_t max_lines) {
 } // namespace
 
 TextReader open_text_for_reading(const DriveMap& drives, std::string_view dos_path) {
-    return read_whole_text(map_dos_path(drives, dos_path));
+    const MappedPath mapped = map_path(drives, dos_path);
+    return read_whole_text(mapped.path, mapped.regular);
 }
 
 TextReader open_text_lines_for_reading(const DriveMap& drives, std::string_view dos_path,
                                        std::size_t max_lines) {
-    return read_text_lines(map_dos_path(drives, dos_path), max_lines);
+    const MappedPath mapped = map_path(drives, dos_path);
+    return read_text_lines(mapped.path, max_lines, mapped.regular);
 }
 
 std::variant<TextReader, DosError> try_open_text_for_reading(const DriveMap& drives,
@@ -728,7 +735,8 @@ std::variant<TextReader, DosError> try_open_text_for_reading(const DriveMap& dri
             return DosError(mapped.parent_exists ? dos_file_not_found : dos_path_not_found,
                             mapped.path, std::strerror(ENOENT));
         }
-        return max_lines ? read_text_lines(mapped.path, *max_lines) : read_whole_text(mapped.path);
+        return max_lines ? read_text_lines(mapped.path, *max_lines, mapped.regular)
+                         : read_whole_text(mapped.path, mapped.regular);
     } catch (const DosError& error) {
         return error;
     }
@@ -812,11 +820,11 @@ TextWriter create_text(const DriveMap& drives, std::string_view dos_path, DiskSy
 
 TextWriter append_text(const DriveMap& drives, std::string_view dos_path) {
     TextWriter writer;
-    const fs::path host_path = map_dos_path(drives, dos_path);
+    const MappedPath mapped = map_path(drives, dos_path);
     // Opened now, so that the station stops before it has gathered the lines to append; the
     // lines go to this descriptor at close_text.
-    writer.appended = OpenFile(open_for(host_path, FileUse::append));
-    writer.host_path = host_path.string();
+    writer.appended = open_for(mapped.path, FileUse::append, mapped.regular);
+    writer.host_path = mapped.path;
     writer.append = true;
     writer.sync = DiskSync::none;
     writer.wait_for_disk = drives.wait_for_disk;
@@ -856,8 +864,9 @@ void open_byte_file(ByteFile& byte_file, const DriveMap& drives, std::string_vie
     close_byte_file(byte_file);
     const fs::path host_path = map_dos_path(drives, dos_path);
     byte_file.host_path = host_path.string();
-    const int fd =
+    OpenFile opened =
         open_for(host_path, keep_existing ? FileUse::append_or_create : FileUse::rewrite);
+    const int fd = std::exchange(opened.fd, -1);
     byte_file.file = ::fdopen(fd, keep_existing ? "ab" : "wb");
     if (!byte_file.file) {
         const int err = errno;

@@ -5,6 +5,7 @@
 
 #include "host/regular_files.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -138,11 +139,12 @@ enum class DiskSync {
     none,
 };
 
-// An open file descriptor, closed when it goes.
+// An open file descriptor, closed when it goes, and the file's size when it was opened.
 struct OpenFile {
     int fd = -1;
+    std::uintmax_t size_bytes = 0;
     OpenFile() = default;
-    explicit OpenFile(int open_fd) : fd(open_fd) {}
+    OpenFile(int open_fd, std::uintmax_t size) : fd(open_fd), size_bytes(size) {}
     OpenFile(OpenFile&& other) noexcept;
     OpenFile& operator=(OpenFile&& other) noexcept;
     OpenFile(const OpenFile&) = delete;

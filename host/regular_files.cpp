@@ -93,11 +93,16 @@ Target look_up_target(const fs::path& path) {
     return target;
 }
 
-// Opens as open_regular_file says; the descriptor stays non-blocking unless `blocking`, which
-// changes nothing for a regular file but costs two system calls. `size` gets the file's size.
-OpenedFile open_checked(const fs::path& path, FileUse use, bool blocking, off_t& size) {
+// Opens as open_regular_file says.
+OpenedFile open_checked(const fs::path& path, FileUse use, bool blocking, bool seen_regular) {
     OpenedFile opened;
-    Target target = look_up_target(path);
+    Target target;
+    if (seen_regular) {
+        target.path = path;
+        target.info.st_mode = S_IFREG;
+    } else {
+        target = look_up_target(path);
+    }
     opened.target = std::move(target.path);
     struct stat& info = target.info;
     if (target.status != 0) {
@@ -140,7 +145,7 @@ OpenedFile open_checked(const fs::path& path, FileUse use, bool blocking, off_t&
         ::close(fd);
         return opened;
     }
-    size = use == FileUse::rewrite ? 0 : info.st_size;
+    opened.size_bytes = use == FileUse::rewrite ? 0 : static_cast<std::uintmax_t>(info.st_size);
     opened.fd = fd;
     return opened;
 }
@@ -174,15 +179,15 @@ std::string not_regular_reason(const fs::path& path) {
     return S_ISREG(target.info.st_mode) ? std::string() : not_regular(target.info.st_mode);
 }
 
-OpenedFile open_regular_file(const fs::path& path, FileUse use, bool blocking) {
-    off_t size = 0;
-    return open_checked(path, use, blocking, size);
+OpenedFile open_regular_file(const fs::path& path, FileUse use, bool blocking, bool seen_regular) {
+    return open_checked(path, use, blocking, seen_regular);
 }
 
-FileRead read_regular_file(const fs::path& path, std::size_t max_bytes, std::string& content) {
+FileRead read_regular_file(const fs::path& path, std::size_t max_bytes, std::string& content,
+                           bool seen_regular) {
     FileRead result;
-    off_t size = 0;
-    static_cast<OpenedFile&>(result) = open_checked(path, FileUse::read, false, size);
+    static_cast<OpenedFile&>(result) = open_checked(path, FileUse::read, false, seen_regular);
+    const std::uintmax_t size = result.size_bytes;
     const int fd = result.fd;
     result.fd = -1;
     if (fd < 0) {

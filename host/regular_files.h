@@ -3,6 +3,7 @@
 // behind an atomic rewrite, replaced by a file; a link is followed to what it names.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -16,11 +17,12 @@ enum class FileUse {
 };
 
 struct OpenedFile {
-    int fd = -1;                  // open, close-on-exec; -1 when not opened
-    int error = 0;                // errno of the failure (EACCES when refused)
-    bool refused = false;         // the name is there but is no regular file, or a link to nothing
-    std::string reason;           // for messages: the system's reason, or what the name is
-    std::filesystem::path target; // the file itself, after links are followed
+    int fd = -1;                   // open, close-on-exec; -1 when not opened
+    int error = 0;                 // errno of the failure (EACCES when refused)
+    bool refused = false;          // the name is there but is no regular file, or a link to nothing
+    std::string reason;            // for messages: the system's reason, or what the name is
+    std::filesystem::path target;  // the file itself, after links are followed
+    std::uintmax_t size_bytes = 0; // when opened (0 once a rewrite has emptied it)
 };
 
 // The file `path` names, links followed (relative links from their own folder); the path
@@ -36,8 +38,10 @@ std::string not_regular_reason(const std::filesystem::path& path);
 // never opened and a pipe never blocks; the open descriptor is checked once more. Without
 // `blocking` the descriptor keeps the O_NONBLOCK it is opened with, which a regular file's
 // reads and writes ignore: for callers that only read or write it, two system calls fewer.
-OpenedFile open_regular_file(const std::filesystem::path& path, FileUse use,
-                             bool blocking = true);
+// With `seen_regular` the caller has just looked at `path` itself and seen a regular file (no
+// link): it is not looked at again before it is opened, and the descriptor is checked as ever.
+OpenedFile open_regular_file(const std::filesystem::path& path, FileUse use, bool blocking = true,
+                             bool seen_regular = false);
 
 // How reading a whole file went: the opening's outcome (its descriptor closed again), an
 // error while reading, or a file too large.
@@ -48,6 +52,6 @@ struct FileRead : OpenedFile {
 
 // Reads a whole regular file of at most `max_bytes` into `content` (left alone on failure).
 FileRead read_regular_file(const std::filesystem::path& path, std::size_t max_bytes,
-                           std::string& content);
+                           std::string& content, bool seen_regular = false);
 
 } // namespace host

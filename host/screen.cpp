@@ -51,15 +51,19 @@ void fill_rect(Screen& screen, int x1, int y1, int x2, int y2, std::uint8_t colo
         return;
     }
     std::uint8_t* pixel = &screen.pixels[static_cast<std::size_t>(y1 * screen_width + x1)];
-    if (x1 == x2) {
-        // A vertical line: one byte a row, cheaper stored than handed to memset.
+    const int width = x2 - x1 + 1;
+    if (width <= 4) {
+        // A vertical line or a narrow one (a flat trace segment is two pixels): a few bytes a
+        // row, cheaper stored than handed to memset.
         for (int y = y1; y <= y2; ++y, pixel += screen_width) {
-            *pixel = color;
+            for (int x = 0; x < width; ++x) {
+                pixel[x] = color;
+            }
         }
         return;
     }
     for (int y = y1; y <= y2; ++y, pixel += screen_width) {
-        std::memset(pixel, color, static_cast<std::size_t>(x2 - x1 + 1));
+        std::memset(pixel, color, static_cast<std::size_t>(width));
     }
 }
 
@@ -173,14 +177,6 @@ void close_graphics(Screen& screen) {
 void clear_device(Screen& screen) {
     screen.pixels.fill(0);
     ++screen.changes;
-}
-
-void set_color(Screen& screen, int color) {
-    screen.color = to_palette(color);
-}
-
-void set_fill_color(Screen& screen, int color) {
-    screen.fill_color = to_palette(color);
 }
 
 int get_pixel(const Screen& screen, int x, int y) {

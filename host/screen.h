@@ -34,8 +34,13 @@ extern const std::array<std::uint32_t, 16> palette_rgb;
 void open_graphics(Screen& screen);
 void close_graphics(Screen& screen);
 void clear_device(Screen& screen);
-void set_color(Screen& screen, int color);
-void set_fill_color(Screen& screen, int color);
+// Colours are palette indices; only the low four bits count. Inline: every drawing sets one.
+inline void set_color(Screen& screen, int color) {
+    screen.color = color & 15;
+}
+inline void set_fill_color(Screen& screen, int color) {
+    screen.fill_color = color & 15;
+}
 
 int get_pixel(const Screen& screen, int x, int y);
 void put_pixel(Screen& screen, int x, int y, int color);

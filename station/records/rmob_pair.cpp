@@ -14,8 +14,11 @@ namespace station {
 
 namespace {
 
+// Made again in full with the tables at every writing, the pair waits for the disk no more
+// than they do.
 void write_file(StationState& st, const std::string& name, const std::string& bytes) {
-    host::TextWriter file = host::create_text(st.platform->drives, dos_file(rmob_dir, name));
+    host::TextWriter file =
+        host::create_text(st.platform->drives, dos_file(rmob_dir, name), host::DiskSync::none);
     host::write_text(file, bytes);
     host::close_text(file);
 }
