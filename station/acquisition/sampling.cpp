@@ -5,7 +5,6 @@
 #include "host/platform.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace station {
 
@@ -30,8 +29,13 @@ std::int64_t window_duration_us(double sampling_adjustment) {
         return 0;
     }
     // The read loop runs while its count is below the adjustment: a fraction costs a read.
-    return static_cast<std::int64_t>(std::ceil(std::min(sampling_adjustment, 1e9))) *
-           read_quantum_us;
+    // Rounded up by hand: this runs every window, and the library's ceil is a call.
+    const double reads = std::min(sampling_adjustment, 1e9);
+    auto whole_reads = static_cast<std::int64_t>(reads);
+    if (static_cast<double>(whole_reads) < reads) {
+        ++whole_reads;
+    }
+    return whole_reads * read_quantum_us;
 }
 
 int level_from_edges(int rising_cts_edges, bool other_lines_active) {

@@ -4,18 +4,60 @@
 #include "host/platform.h"
 #include "station/core/station_paths.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 
 namespace station {
 
+namespace {
+
+constexpr std::size_t ndx_line_capacity = 64;
+
+// A whole number of bytes below 10^15, as every offset a station makes is: written digit by
+// digit, which costs a small part of a formatted print of a double.
+bool is_plain_offset(double offset_bytes) {
+    return !std::signbit(offset_bytes) && offset_bytes < 1e15 &&
+           static_cast<double>(static_cast<std::int64_t>(offset_bytes)) == offset_bytes;
+}
+
+// "%8.0f" of a plain offset.
+char* put_offset(char* out, double offset_bytes) {
+    char digits[16];
+    char* const end =
+        std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(offset_bytes)).ptr;
+    for (auto width = end - digits; width < 8; ++width) {
+        *out++ = ' ';
+    }
+    return std::copy(digits, end, out);
+}
+
+// The line without its end into `line` (ndx_line_capacity characters); returns its length.
+std::size_t put_ndx_line(char* line, int hour_echo_count, double raw_offset_bytes,
+                         double raw_offset_prev_bytes) {
+    if (!is_plain_offset(raw_offset_bytes) || !is_plain_offset(raw_offset_prev_bytes)) {
+        const int length = std::snprintf(line, ndx_line_capacity, "%d;%8.0f;%8.0f", hour_echo_count,
+                                         raw_offset_bytes, raw_offset_prev_bytes);
+        return std::min(static_cast<std::size_t>(std::max(length, 0)), ndx_line_capacity - 1);
+    }
+    char* out = std::to_chars(line, line + 16, hour_echo_count).ptr;
+    *out++ = ';';
+    out = put_offset(out, raw_offset_bytes);
+    *out++ = ';';
+    out = put_offset(out, raw_offset_prev_bytes);
+    return static_cast<std::size_t>(out - line);
+}
+
+} // namespace
+
 std::string format_ndx_line(int hour_echo_count, double raw_offset_bytes,
                             double raw_offset_prev_bytes) {
-    char line[64];
-    std::snprintf(line, sizeof line, "%d;%8.0f;%8.0f", hour_echo_count, raw_offset_bytes,
-                  raw_offset_prev_bytes);
-    return line;
+    char line[ndx_line_capacity];
+    return {line, put_ndx_line(line, hour_echo_count, raw_offset_bytes, raw_offset_prev_bytes)};
 }
 
 void open_raw_files(StationState& st) {
@@ -54,11 +96,13 @@ void write_ndx_line(StationState& st) {
         host::open_byte_file(recording.ndx_file, st.platform->drives,
                              dos_file(ndx_dir, recording.ndx_file_name), true);
     }
-    const std::string line = format_ndx_line(st.tallies.hour.echo_count, recording.raw_offset_bytes,
-                                             recording.raw_offset_prev_bytes) +
-                             "\r\n";
-    for (char c : line) {
-        host::write_byte(recording.ndx_file, static_cast<unsigned char>(c));
+    char line[ndx_line_capacity + 2];
+    std::size_t length = put_ndx_line(line, st.tallies.hour.echo_count, recording.raw_offset_bytes,
+                                      recording.raw_offset_prev_bytes);
+    line[length++] = '\r';
+    line[length++] = '\n';
+    for (std::size_t i = 0; i < length; ++i) {
+        host::write_byte(recording.ndx_file, static_cast<unsigned char>(line[i]));
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,8 +79,16 @@ TEST(Sampling, WindowIsTenMicrosecondsPerRead) {
         double adjustment;
         std::int64_t duration_us;
     };
-    const Case cases[] = {{1.0, 10}, {5860, 58600}, {128.5, 1290},
-                          {0, 0},    {-3, 0},       {59999, 599990}};
+    const Case cases[] = {{1.0, 10},
+                          {5860, 58600},
+                          {128.5, 1290},
+                          {0, 0},
+                          {-3, 0},
+                          {59999, 599990},
+                          {0.001, 10},
+                          {5859.000001, 58600},
+                          {1e12, 10'000'000'000},
+                          {std::nan(""), 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(window_duration_us(c.adjustment), c.duration_us) << "case=" << c.adjustment;
     }
