@@ -47,14 +47,18 @@ void BM_MapDosPathCaseInsensitive(benchmark::State& state) {
 }
 BENCHMARK(BM_MapDosPathCaseInsensitive);
 
+// Each rewrite changes a count, as an hour change does: one that changes nothing is left
+// undone.
 void BM_RewriteDayCountFile(benchmark::State& state) {
     BenchDrive drive;
     const host::DriveMap drives{drive.path};
+    int count = 37;
     for (auto _ : state) {
         host::TextWriter writer =
             host::create_text(drives, "c:\\noctilv8\\datas\\sta\\31012027.sta");
+        count = count == 37 ? 38 : 37;
         for (int hour = 0; hour < 24; ++hour) {
-            host::write_line(writer, std::to_string(hour) + ";37");
+            host::write_line(writer, std::to_string(hour) + ";" + std::to_string(count));
         }
         host::close_text(writer);
     }
