@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -441,6 +442,21 @@ mode_t new_file_mode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
+}
+
+// Puts a rewrite's temporary file in place of the existing file `target` on a run that waits
+// for no disk: the two names are exchanged, atomically as a rename over the file would, and the
+// old file goes with the temporary's name. A rename over an existing file makes some file
+// systems (ext4) write the new file out before the rename returns, which such a rewrite does
+// not ask for: at an hour change on the fast clock it is most of each rewrite's time. False,
+// nothing done, where the file system exchanges no names. A kill between the exchange and the
+// removal leaves the old file as a temporary, removed at the next start as any other.
+bool exchange_into_place(const char* temp_path, const fs::path& target) {
+    if (::renameat2(AT_FDCWD, temp_path, AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
+        return false;
+    }
+    ::unlink(temp_path);
+    return true;
 }
 
 // What a rewrite of `host_path` replaces: the file it names once links are followed, and
@@ -934,6 +950,9 @@ void replace_file(const fs::path& host_path, std::string_view content, DiskSync 
     if (err != 0) {
         ::unlink(temp_path.data());
         fail(err, target.path, true);
+    }
+    if (!wait_for_disk && target.exists && exchange_into_place(temp_path.data(), target.path)) {
+        return;
     }
     if (::rename(temp_path.data(), target.path.c_str()) != 0) {
         const int err = errno;

@@ -397,6 +397,34 @@ TEST(DosFilesTest, ASyncedRewriteThatChangesNothingLeavesTheFileAlone) {
     EXPECT_FALSE(writer.wait_for_disk);
 }
 
+// Waiting for the disk or not, a rewrite puts a new file in the old one's place: its mode
+// kept, a link to it still a link, another hard link to the old file still holding the old
+// content, and no name left beside it.
+TEST(DosFilesTest, ARewriteReplacesTheFileWhetherItWaitsForTheDiskOrNot) {
+    for (const bool wait : {true, false}) {
+        for (const host::DiskSync sync : {host::DiskSync::full, host::DiskSync::none}) {
+            TempFolder drive;
+            const fs::path file = drive.path / "RMOB0127.txt";
+            write_file(file, "old\r\n");
+            ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+            fs::create_hard_link(file, drive.path / "kept");
+            fs::create_symlink("RMOB0127.txt", drive.path / "link");
+            host::replace_file(drive.path / "link", "new\r\n", sync, wait);
+            const std::string what = std::string("wait=") + (wait ? "yes" : "no") +
+                                     " sync=" + (sync == host::DiskSync::full ? "full" : "none");
+            EXPECT_EQ(read_file(file), "new\r\n") << what;
+            EXPECT_EQ(read_file(drive.path / "kept"), "old\r\n") << what;
+            EXPECT_TRUE(fs::is_symlink(fs::symlink_status(drive.path / "link"))) << what;
+            struct stat info {};
+            ASSERT_EQ(::stat(file.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, 0640u) << what;
+            EXPECT_EQ(names_in(drive.path),
+                      (std::vector<std::string>{"RMOB0127.txt", "kept", "link"}))
+                << what;
+        }
+    }
+}
+
 TEST(DosFilesTest, ErrorNumbersHaveTheirMeanings) {
     struct Case {
         int code;
