@@ -9,7 +9,10 @@
 #include FT_FREETYPE_H
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -56,6 +59,31 @@ void fill(cairo_t* cr, const PictureStep& step) {
     cairo_fill(cr);
 }
 
+// A fill stored straight into the surface's pixels: the boxes are whole pixels and the colours
+// opaque, so Cairo's fill of the same box would store exactly these (each channel's 8 bits,
+// the unused byte set), but at the cost of a path and a compositing for each of the heat map's
+// hundreds of cells. The surface is flushed before and marked dirty after.
+void fill_pixels(cairo_surface_t* surface, const PictureStep& step) {
+    const int x_end =
+        std::min(step.box.x + step.box.width_px, cairo_image_surface_get_width(surface));
+    const int y_end =
+        std::min(step.box.y + step.box.height_px, cairo_image_surface_get_height(surface));
+    const int x = std::max(step.box.x, 0);
+    const int y = std::max(step.box.y, 0);
+    if (x >= x_end || y >= y_end) {
+        return;
+    }
+    const std::uint32_t pixel = 0xFF000000u | std::uint32_t{step.colour.r} << 16 |
+                                std::uint32_t{step.colour.g} << 8 | step.colour.b;
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int row = y; row < y_end; ++row) {
+        auto* pixels =
+            reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(row) * stride);
+        std::fill(pixels + x, pixels + x_end, pixel);
+    }
+}
+
 void show_text(cairo_t* cr, const PictureStep& step) {
     const bool clipped = step.box.width_px > 0 && step.box.height_px > 0;
     if (clipped) {
@@ -97,12 +125,29 @@ std::string draw_jpeg(const Picture& picture, std::string& error) {
     cairo_t* cr = context.get();
     if (cairo_status(cr) == CAIRO_STATUS_SUCCESS) {
         cairo_set_font_face(cr, font_face(picture.font_file, picture.font_family));
+        bool drawn_by_cairo = true; // since the pixels were last stored straight
         for (const PictureStep& step : picture.steps) {
-            if (step.kind == PictureStep::Kind::fill) {
-                fill(cr, step);
+            const bool box = step.kind == PictureStep::Kind::fill;
+            if (box && step.box.width_px > 0 && step.box.height_px > 0) {
+                if (drawn_by_cairo) {
+                    cairo_surface_flush(surface.get());
+                    drawn_by_cairo = false;
+                }
+                fill_pixels(surface.get(), step);
+                continue;
+            }
+            if (!drawn_by_cairo) {
+                cairo_surface_mark_dirty(surface.get());
+                drawn_by_cairo = true;
+            }
+            if (box) {
+                fill(cr, step); // a box given from its far corner
             } else {
                 show_text(cr, step);
             }
+        }
+        if (!drawn_by_cairo) {
+            cairo_surface_mark_dirty(surface.get());
         }
         cairo_surface_flush(surface.get());
     }

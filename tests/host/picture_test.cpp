@@ -94,6 +94,34 @@ TEST(Picture, BoxesAreFilledInOrderOnBlackWithoutSubsampling) {
     }
 }
 
+// A box reaching past an edge of the picture is cut there; one given from its far corner (a
+// negative width or height) covers the pixels before that corner; one of no size is nothing.
+TEST(Picture, BoxesPastTheEdgesAreCutAndBoxesFromTheirFarCornerAreFilled) {
+    Picture picture = blank(64, 32);
+    const Rgb green{20, 240, 30};
+    const Rgb blue{0, 67, 255};
+    const Rgb red{250, 20, 10};
+    picture.steps.push_back(fill({-10, -10, 26, 22}, green)); // 0..15 x 0..11
+    picture.steps.push_back(fill({48, 20, 40, 40}, blue));    // 48..63 x 20..31
+    picture.steps.push_back(fill({40, 12, -8, -8}, red));     // 32..39 x 4..11
+    picture.steps.push_back(fill({20, 20, 0, 10}, red));
+    picture.steps.push_back(fill({200, 200, 8, 8}, red));
+    std::string error;
+    const Decoded decoded = decode(host::picture_jpeg(picture, error));
+    ASSERT_FALSE(decoded.rgb.empty()) << error;
+    struct Case {
+        int x;
+        int y;
+        Rgb colour;
+    };
+    const Case cases[] = {{0, 0, green},   {12, 8, green},  {60, 30, blue}, {52, 24, blue},
+                          {34, 6, red},    {37, 9, red},    {20, 6, Rgb{}}, {44, 8, Rgb{}},
+                          {20, 24, Rgb{}}, {40, 28, Rgb{}}, {8, 24, Rgb{}}};
+    for (const Case& c : cases) {
+        EXPECT_LE(off_by(decoded.at(c.x, c.y), c.colour), 30) << "case=" << c.x << "," << c.y;
+    }
+}
+
 TEST(Picture, TextsAreAnchoredAsAskedAndCutToTheirBox) {
     struct Case {
         const char* name;
