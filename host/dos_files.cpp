@@ -497,26 +497,32 @@ bool holds_exactly(const RewriteTarget& target, std::string_view content) {
         return false;
     }
     std::string old;
-    const FileRead read = read_regular_file(target.path, content.size(), old);
+    // The target was just looked at (lstat) and seen a regular file.
+    const FileRead read = read_regular_file(target.path, content.size(), old, true);
     return read.ok && old == content;
 }
 
 // A writer's file may be created or rewritten here: its folder exists, the name is free or a
 // regular file (a link to one), and the folder accepts new files (the atomic replacement
 // creates one beside it).
-void check_can_create(const fs::path& host_path) {
+// With `seen_regular` the caller has just seen a regular file (no link) at `host_path`: its
+// folder exists and the name may be rewritten, and only the folder's permission is asked.
+void check_can_create(const fs::path& host_path, bool seen_regular = false) {
     const fs::path folder =
         host_path.parent_path().empty() ? fs::path(".") : host_path.parent_path();
-    std::error_code error;
-    if (!fs::is_directory(folder, error)) {
-        throw DosError(dos_path_not_found, host_path.string(), "the folder does not exist");
+    fs::path target_folder = folder;
+    if (!seen_regular) {
+        std::error_code error;
+        if (!fs::is_directory(folder, error)) {
+            throw DosError(dos_path_not_found, host_path.string(), "the folder does not exist");
+        }
+        const RewriteTarget target = rewrite_target(host_path);
+        if (!target.refusal.empty()) {
+            throw DosError(dos_access_denied, host_path.string(), target.refusal);
+        }
+        target_folder =
+            target.path.parent_path().empty() ? fs::path(".") : target.path.parent_path();
     }
-    const RewriteTarget target = rewrite_target(host_path);
-    if (!target.refusal.empty()) {
-        throw DosError(dos_access_denied, host_path.string(), target.refusal);
-    }
-    const fs::path target_folder =
-        target.path.parent_path().empty() ? fs::path(".") : target.path.parent_path();
     if (::access(target_folder.c_str(), W_OK) != 0) {
         fail(errno, host_path, true);
     }
@@ -825,9 +831,9 @@ double read_real(TextReader& reader) {
 
 TextWriter create_text(const DriveMap& drives, std::string_view dos_path, DiskSync sync) {
     TextWriter writer;
-    const fs::path host_path = map_dos_path(drives, dos_path);
-    check_can_create(host_path);
-    writer.host_path = host_path.string();
+    MappedPath mapped = map_path(drives, dos_path);
+    check_can_create(mapped.path, mapped.regular);
+    writer.host_path = std::move(mapped.path);
     writer.sync = sync;
     writer.wait_for_disk = drives.wait_for_disk;
     writer.open = true;

@@ -69,7 +69,8 @@ void hour_change(StationState& st) {
         st.dates.tables_for_last_month = true;
         write_month_files(st);
     }
-    write_day_counts(st);
+    // The file holds the ending hour's count already: the ended month's tables change nothing
+    // in it, so storing the count again would leave it as it is.
     // At midnight the new day's files may exist already (the clock was set back): the
     // station goes on in them, and its log shows where.
     if (init_acquisition(st).minute_log_kept) {
