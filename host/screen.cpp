@@ -67,46 +67,15 @@ void fill_rect(Screen& screen, int x1, int y1, int x2, int y2, std::uint8_t colo
     }
 }
 
-// Bresenham's line, both end points included.
-void draw_line(Screen& screen, int x1, int y1, int x2, int y2, std::uint8_t color) {
-    x1 = to_device(x1);
-    y1 = to_device(y1);
-    x2 = to_device(x2);
-    y2 = to_device(y2);
-    if (y1 == y2 || x1 == x2) {
-        fill_rect(screen, x1, y1, x2, y2, color);
-        return;
-    }
-    if (std::abs(x2 - x1) == 1) {
-        // The loop below gives such a line the first (|dy| + 1) / 2 pixels in the first
-        // column and the others in the second: two vertical runs (a trace segment, mostly).
-        const int step_y = y1 < y2 ? 1 : -1;
-        const int pixels = std::abs(y2 - y1) + 1;
-        const int first_column_pixels = pixels / 2;
-        if (on_screen(x1, y1) && on_screen(x2, y2)) {
-            const std::ptrdiff_t row_step = step_y * screen_width;
-            std::uint8_t* pixel = &screen.pixels[static_cast<std::size_t>(y1 * screen_width + x1)];
-            for (int k = 0; k < first_column_pixels; ++k, pixel += row_step) {
-                *pixel = color;
-            }
-            pixel += x2 - x1;
-            for (int k = first_column_pixels; k < pixels; ++k, pixel += row_step) {
-                *pixel = color;
-            }
-            return;
-        }
-        const int last_first_y = y1 + step_y * (first_column_pixels - 1);
-        fill_rect(screen, x1, y1, x1, last_first_y, color);
-        fill_rect(screen, x2, last_first_y + step_y, x2, y2, color);
-        return;
-    }
+// Bresenham's line, both end points included, each point handed to `put`.
+template <typename Put> void bresenham_line(int x1, int y1, int x2, int y2, Put put) {
     const int dx = std::abs(x2 - x1);
     const int dy = -std::abs(y2 - y1);
     const int step_x = x1 < x2 ? 1 : -1;
     const int step_y = y1 < y2 ? 1 : -1;
     int error = dx + dy;
     for (;;) {
-        plot(screen, x1, y1, color);
+        put(x1, y1);
         if (x1 == x2 && y1 == y2) {
             break;
         }
@@ -119,6 +88,72 @@ void draw_line(Screen& screen, int x1, int y1, int x2, int y2, std::uint8_t colo
             error += dx;
             y1 += step_y;
         }
+    }
+}
+
+// A line whose end points lie on the screen at most one column apart, as every segment of
+// the trace is: one or two vertical runs, stored without clipping. The runs are the ones the
+// general cases below give such a line.
+void draw_short_line(Screen& screen, int x1, int y1, int x2, int y2, std::uint8_t color) {
+    std::uint8_t* pixel = &screen.pixels[static_cast<std::size_t>(y1 * screen_width + x1)];
+    if (y1 == y2) {
+        pixel[0] = color;
+        pixel[x2 - x1] = color;
+        return;
+    }
+    const std::ptrdiff_t row_step = y1 < y2 ? screen_width : -screen_width;
+    const int pixels = std::abs(y2 - y1) + 1;
+    // A vertical line is one run; one column across, the first (|dy| + 1) / 2 pixels go in
+    // the first column and the others in the second.
+    const int first_column_pixels = x1 == x2 ? pixels : pixels / 2;
+    for (int k = 0; k < first_column_pixels; ++k, pixel += row_step) {
+        *pixel = color;
+    }
+    pixel += x2 - x1;
+    for (int k = first_column_pixels; k < pixels; ++k, pixel += row_step) {
+        *pixel = color;
+    }
+}
+
+// Any line but the short ones: straight ones as fills, others point by point. Not inlined,
+// so that the short ones' path stays small.
+[[gnu::noinline]] void draw_long_line(Screen& screen, int x1, int y1, int x2, int y2,
+                                      std::uint8_t color) {
+    x1 = to_device(x1);
+    y1 = to_device(y1);
+    x2 = to_device(x2);
+    y2 = to_device(y2);
+    if (y1 == y2 || x1 == x2) {
+        fill_rect(screen, x1, y1, x2, y2, color);
+        return;
+    }
+    if (std::abs(x2 - x1) == 1) {
+        // The loop below gives such a line the first (|dy| + 1) / 2 pixels in the first
+        // column and the others in the second: two vertical runs, clipped here.
+        const int step_y = y1 < y2 ? 1 : -1;
+        const int first_column_pixels = (std::abs(y2 - y1) + 1) / 2;
+        const int last_first_y = y1 + step_y * (first_column_pixels - 1);
+        fill_rect(screen, x1, y1, x1, last_first_y, color);
+        fill_rect(screen, x2, last_first_y + step_y, x2, y2, color);
+        return;
+    }
+    // Every point of a line lies within the box of its ends: with both ends on the screen
+    // (the hourly chart's slanted edges) no point needs clipping.
+    if (on_screen(x1, y1) && on_screen(x2, y2)) {
+        bresenham_line(x1, y1, x2, y2, [&screen, color](int x, int y) {
+            screen.pixels[static_cast<std::size_t>(y * screen_width + x)] = color;
+        });
+    } else {
+        bresenham_line(x1, y1, x2, y2,
+                       [&screen, color](int x, int y) { plot(screen, x, y, color); });
+    }
+}
+
+void draw_line(Screen& screen, int x1, int y1, int x2, int y2, std::uint8_t color) {
+    if (on_screen(x1, y1) && on_screen(x2, y2) && std::abs(x2 - x1) <= 1) {
+        draw_short_line(screen, x1, y1, x2, y2, color);
+    } else {
+        draw_long_line(screen, x1, y1, x2, y2, color);
     }
 }
 
@@ -295,11 +330,32 @@ struct FillSpan {
     int right;
 };
 
-// The fill's scan: `open` says whether a pixel is still to be filled, `mark` what a filled
-// span holds until the end (see flood_fill).
-template <typename Open>
-void fill_spans(Screen& screen, int x, int y, Open open, std::uint8_t mark,
-                std::vector<FillSpan>* spans) {
+// The first x of from..to whose pixel is not `value` (to + 1 when there is none), eight
+// pixels at a time: a fill finds most of the rows above and below a span painted already.
+int first_other(const std::uint8_t* row, int from, int to, std::uint8_t value) {
+    const std::uint64_t pattern = 0x0101010101010101ULL * value;
+    int x = from;
+    for (; x + 8 <= to + 1; x += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, row + x, sizeof word);
+        if (const std::uint64_t differs = word ^ pattern; differs != 0) {
+            const int first_byte = std::endian::native == std::endian::little
+                                       ? std::countr_zero(differs) / 8
+                                       : std::countl_zero(differs) / 8;
+            return x + first_byte;
+        }
+    }
+    while (x <= to && row[x] == value) {
+        ++x;
+    }
+    return x;
+}
+
+// Paints the 4-connected pixels around (x, y) that are not of the border colour in the
+// border colour, span by span, and notes the spans: a painted span is border at once, so
+// the runs of a row end at the border's next byte.
+void fill_to_border(Screen& screen, int x, int y, std::uint8_t border,
+                    std::vector<FillSpan>* spans) {
     std::uint8_t* const pixels = screen.pixels.data();
     // Kept from fill to fill: a chart fills two dozen bar tops at a time.
     thread_local std::vector<std::pair<int, int>> seeds;
@@ -309,18 +365,17 @@ void fill_spans(Screen& screen, int x, int y, Open open, std::uint8_t mark,
         const auto [sx, sy] = seeds.back();
         seeds.pop_back();
         std::uint8_t* const row = pixels + static_cast<std::ptrdiff_t>(sy) * screen_width;
-        if (!open(row[sx])) {
+        if (row[sx] == border) {
             continue;
         }
-        int left = sx;
-        while (left > 0 && open(row[left - 1])) {
-            --left;
-        }
-        int right = sx;
-        while (right < screen_width - 1 && open(row[right + 1])) {
-            ++right;
-        }
-        std::memset(row + left, mark, static_cast<std::size_t>(right - left + 1));
+        const auto* const left_end =
+            static_cast<const std::uint8_t*>(memrchr(row, border, static_cast<std::size_t>(sx)));
+        const int left = left_end == nullptr ? 0 : static_cast<int>(left_end - row) + 1;
+        const auto* const right_end = static_cast<const std::uint8_t*>(
+            std::memchr(row + sx + 1, border, static_cast<std::size_t>(screen_width - 1 - sx)));
+        const int right =
+            right_end == nullptr ? screen_width - 1 : static_cast<int>(right_end - row) - 1;
+        std::memset(row + left, border, static_cast<std::size_t>(right - left + 1));
         if (spans != nullptr) {
             spans->push_back({sy, left, right});
         }
@@ -330,14 +385,16 @@ void fill_spans(Screen& screen, int x, int y, Open open, std::uint8_t mark,
             }
             const std::uint8_t* const next =
                 pixels + static_cast<std::ptrdiff_t>(ny) * screen_width;
-            for (int px = left; px <= right; ++px) {
-                if (!open(next[px])) {
-                    continue;
-                }
+            // One seed for each run of open pixels above or below the span.
+            for (int px = first_other(next, left, right, border); px <= right;
+                 px = first_other(next, px, right, border)) {
                 seeds.emplace_back(px, ny);
-                while (px < right && open(next[px + 1])) {
-                    ++px;
+                const auto* const run_end = static_cast<const std::uint8_t*>(
+                    std::memchr(next + px + 1, border, static_cast<std::size_t>(right - px)));
+                if (run_end == nullptr) {
+                    break;
                 }
+                px = static_cast<int>(run_end - next) + 1;
             }
         }
     }
@@ -348,8 +405,8 @@ void fill_spans(Screen& screen, int x, int y, Open open, std::uint8_t mark,
 // Scan-line fill over 4-connected pixels. A pixel already in the fill colour is passed
 // through like any other, so only the border colour stops the fill. A filled pixel must never
 // count as open again, or the fill would run in circles when the fill and region colours are
-// the same: filled in the border colour (as the station's charts fill) it is border at once;
-// otherwise its span is first marked with a value no palette index has, then painted.
+// the same: the region is painted in the border colour first, and filled in another colour
+// it is then painted again span by span.
 void flood_fill(Screen& screen, int x, int y, int border_color) {
     ++screen.changes;
     if (!on_screen(x, y)) {
@@ -358,16 +415,12 @@ void flood_fill(Screen& screen, int x, int y, int border_color) {
     const std::uint8_t border = to_palette(border_color);
     const std::uint8_t fill = to_palette(screen.fill_color);
     if (fill == border) {
-        fill_spans(
-            screen, x, y, [border](std::uint8_t pixel) { return pixel != border; }, fill, nullptr);
+        fill_to_border(screen, x, y, border, nullptr);
         return;
     }
-    constexpr std::uint8_t reached = 0xFF;
     thread_local std::vector<FillSpan> spans;
     spans.clear();
-    fill_spans(
-        screen, x, y, [border](std::uint8_t pixel) { return pixel != border && pixel != reached; },
-        reached, &spans);
+    fill_to_border(screen, x, y, border, &spans);
     std::uint8_t* const pixels = screen.pixels.data();
     for (const FillSpan& span : spans) {
         std::memset(pixels + static_cast<std::ptrdiff_t>(span.y) * screen_width + span.left, fill,
