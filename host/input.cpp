@@ -18,7 +18,9 @@ constexpr int quick_polls_before_yield = 8;
 constexpr std::int64_t yield_us = 1000;
 
 void run_pending_input(Platform& platform) {
-    run_script_step(platform);
+    if (!script_idle(platform.script, platform.clock)) {
+        run_script_step(platform);
+    }
     pump_display_events(platform);
 }
 

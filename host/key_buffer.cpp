@@ -46,10 +46,6 @@ void push_key_bytes(KeyBuffer& keys, std::span<const std::uint8_t> bytes) {
     }
 }
 
-bool key_waiting(const KeyBuffer& keys) {
-    return keys.count > 0;
-}
-
 std::uint8_t pop_key_byte(KeyBuffer& keys) {
     if (keys.count == 0) {
         return 0;

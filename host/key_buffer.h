@@ -21,7 +21,10 @@ bool push_key(KeyBuffer& keys, std::uint8_t code, std::uint8_t scan = 0);
 void push_key_bytes(KeyBuffer& keys, std::span<const std::uint8_t> bytes);
 // Keys waiting, an extended key counting once.
 int keys_waiting(const KeyBuffer& keys);
-bool key_waiting(const KeyBuffer& keys);
+// Inline: every pass of the station's loop asks.
+inline bool key_waiting(const KeyBuffer& keys) {
+    return keys.count > 0;
+}
 // The next byte as ReadKey returns it; 0 when nothing waits.
 std::uint8_t pop_key_byte(KeyBuffer& keys);
 

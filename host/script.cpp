@@ -252,6 +252,16 @@ std::string load_script(const std::string& path, Script& script) {
 
 void run_script_step(Platform& platform) {
     Script& script = platform.script;
+    if (script_idle(script, platform.clock)) {
+        return;
+    }
+    // A virtual clock's civil time runs at a fixed distance from its monotonic time, so a
+    // command not yet due says when it will be.
+    const auto idle_until = [&](std::int64_t monotonic_due_us) {
+        if (platform.clock.virtual_time) {
+            script.idle_until_us = monotonic_due_us;
+        }
+    };
     while (script.next < script.commands.size()) {
         if (script.click_pending_release) {
             return; // the click's pointer poll has not come yet
@@ -265,12 +275,15 @@ void run_script_step(Platform& platform) {
                     monotonic_us(platform) + std::llround(command.seconds * 1e6);
             }
             if (monotonic_us(platform) < script.waiting_until_us) {
+                idle_until(script.waiting_until_us);
                 return;
             }
             script.waiting = false;
             break;
         case Kind::until:
-            if (civil_time_us(platform) < command.until_epoch_s * 1'000'000) {
+            if (const std::int64_t civil_us = civil_time_us(platform);
+                civil_us < command.until_epoch_s * 1'000'000) {
+                idle_until(monotonic_us(platform) + (command.until_epoch_s * 1'000'000 - civil_us));
                 return;
             }
             break;
@@ -314,6 +327,7 @@ void run_script_step(Platform& platform) {
         }
         }
         ++script.next;
+        script.idle_until_us = 0;
     }
 }
 

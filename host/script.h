@@ -2,6 +2,8 @@
 // screenshots at chosen times, read from a file of one command a line.
 #pragma once
 
+#include "host/clock.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,6 +31,9 @@ struct Script {
     std::int64_t waiting_until_us = 0;
     std::size_t next_key_byte = 0; // in the `key` or `type` at `next`, when the buffer was full
     bool click_pending_release = false;
+    // On the virtual clock, the monotonic time before which the wait or until at `next` is not
+    // due: the polls before it skip the script (the station polls twice a window).
+    std::int64_t idle_until_us = 0;
 };
 
 // Parses a script; an error message names the line number and what was expected, and the
@@ -43,6 +48,12 @@ inline constexpr std::size_t max_script_bytes = 1u << 20;
 // key buffer rather than being dropped, and nothing runs while a click waits for its pointer
 // poll.
 void run_script_step(Platform& platform);
+// Nothing is due: the script has ended, or a wait or an until is not due before its idle time
+// (inline: every poll asks).
+inline bool script_idle(const Script& script, const Clock& clock) {
+    return script.next >= script.commands.size() ||
+           (clock.virtual_time && clock.elapsed_us < script.idle_until_us);
+}
 bool script_finished(const Script& script);
 
 } // namespace host

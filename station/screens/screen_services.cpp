@@ -48,20 +48,8 @@ bool clicked(const host::PointerState& pointer, HitBox box) {
            pointer.y < box.y2;
 }
 
-host::Screen& screen_of(StationState& st) {
-    return st.platform->screen;
-}
-
 void clear_screen(StationState& st) {
     host::clear_device(screen_of(st));
-}
-
-void set_draw_color(StationState& st, int color) {
-    host::set_color(screen_of(st), color);
-}
-
-void set_fill_color(StationState& st, int color) {
-    host::set_fill_color(screen_of(st), color);
 }
 
 void write_text(StationState& st, int x, int y, int color, std::string_view cp437_text) {
@@ -94,11 +82,6 @@ void flood_fill(StationState& st, int x, int y, int color) {
 void draw_rectangle(StationState& st, int x1, int y1, int x2, int y2, int color) {
     host::set_color(screen_of(st), color);
     host::rectangle(screen_of(st), x1, y1, x2, y2);
-}
-
-void draw_line(StationState& st, int x1, int y1, int x2, int y2, int color) {
-    host::set_color(screen_of(st), color);
-    host::line(screen_of(st), x1, y1, x2, y2);
 }
 
 void draw_circle(StationState& st, int x, int y, int radius, int color) {

@@ -4,6 +4,7 @@
 // current colour, as the old graphics library kept it.
 #pragma once
 
+#include "host/platform.h"
 #include "station/core/language.h"
 #include "station/core/station_state.h"
 
@@ -35,10 +36,17 @@ struct HitBox {
 };
 bool clicked(const host::PointerState& pointer, HitBox box);
 
-host::Screen& screen_of(StationState& st);
+// Inline, as the few below: the trace and the threshold lines draw with them every window.
+inline host::Screen& screen_of(StationState& st) {
+    return st.platform->screen;
+}
 void clear_screen(StationState& st);
-void set_draw_color(StationState& st, int color);
-void set_fill_color(StationState& st, int color);
+inline void set_draw_color(StationState& st, int color) {
+    host::set_color(screen_of(st), color);
+}
+inline void set_fill_color(StationState& st, int color) {
+    host::set_fill_color(screen_of(st), color);
+}
 // Writes code page 437 text in a colour with its top-left corner at (x, y): the station's one
 // text writer.
 void write_text(StationState& st, int x, int y, int color, std::string_view cp437_text);
@@ -51,7 +59,10 @@ void fill_bar(StationState& st, int x1, int y1, int x2, int y2, int fill_color);
 // Fills from (x, y) up to a border of the colour, with that colour.
 void flood_fill(StationState& st, int x, int y, int color);
 void draw_rectangle(StationState& st, int x1, int y1, int x2, int y2, int color);
-void draw_line(StationState& st, int x1, int y1, int x2, int y2, int color);
+inline void draw_line(StationState& st, int x1, int y1, int x2, int y2, int color) {
+    host::set_color(screen_of(st), color);
+    host::line(screen_of(st), x1, y1, x2, y2);
+}
 void draw_circle(StationState& st, int x, int y, int radius, int color);
 // A bar with its depth drawn in the colour, and its face in the current fill colour.
 void draw_bar3d(StationState& st, int x1, int y1, int x2, int y2, int depth, int color);
