@@ -208,7 +208,9 @@ std::string day_stamp_of(int day, const TableMonth& when) {
     return day_stamp_for(day, when.month, when.year);
 }
 
-std::string rmob_row(StationState& st, int day, const TableMonth& when) {
+// A day's RMOB row, and its hours' counts as the RMOB pair takes them from the same lines.
+std::string rmob_row(StationState& st, int day, const TableMonth& when,
+                     std::array<int, rmob_hours>& counts) {
     const std::optional<host::TextReader> file =
         open_day_source(st, dos_file(sta_dir, day_stamp_of(day, when) + ".sta"), true);
     if (!file) {
@@ -216,8 +218,13 @@ std::string rmob_row(StationState& st, int day, const TableMonth& when) {
     }
     std::string row = day_row_prefix(day);
     row.reserve(row.size() + hours_per_day * 5);
-    for (std::size_t pos = 0; pos < file->data.size();) {
-        append_rmob_cell(row, next_line(*file, pos));
+    std::size_t hour = 0;
+    for (std::size_t pos = 0; pos < file->data.size(); ++hour) {
+        const std::string_view line = next_line(*file, pos);
+        append_rmob_cell(row, line);
+        if (hour < counts.size()) {
+            counts[hour] = rmob_count_from_line(line);
+        }
     }
     return row;
 }
@@ -271,12 +278,17 @@ void write_table(StationState& st, std::string_view prefix, const TableMonth& wh
     host::close_text(table);
 }
 
-void write_rmob_rows(StationState& st, const TableMonth& when) {
+RmobMonth write_rmob_rows(StationState& st, const TableMonth& when) {
+    RmobMonth counts;
+    counts.month = when.month;
+    counts.year = when.year;
     std::array<std::string, table_days> rows;
     for (int day = 1; day <= table_days; ++day) {
-        rows[static_cast<std::size_t>(day - 1)] = rmob_row(st, day, when);
+        const auto at = static_cast<std::size_t>(day - 1);
+        rows[at] = rmob_row(st, day, when, counts.counts[at]);
     }
     write_table(st, "RMOB", when, rows);
+    return counts;
 }
 
 // RLEN before FLUX, each when asked for, from one reading of each minute log.
@@ -373,13 +385,14 @@ TableMonth tables_month(StationState& st) {
     return {date.month, date.year};
 }
 
-void write_monthly_tables(StationState& st) {
+RmobMonth write_monthly_tables(StationState& st) {
     // One month and one reading of the profile for the three, and one of each minute log for
     // RLEN and FLUX.
     read_observer_profile(st);
     const TableMonth when = tables_month(st);
-    write_rmob_rows(st, when);
+    RmobMonth counts = write_rmob_rows(st, when);
     write_minute_tables(st, when, true, true);
+    return counts;
 }
 
 } // namespace station

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "station/core/station_state.h"
+#include "station/records/rmob_text.h"
 
 #include <array>
 #include <string>
@@ -15,8 +16,9 @@ namespace station {
 void write_rmob_table(StationState& st);
 void write_flux_table(StationState& st);
 void write_rlen_table(StationState& st);
-// The three, RMOB, RLEN and FLUX in that order.
-void write_monthly_tables(StationState& st);
+// The three, RMOB, RLEN and FLUX in that order; returns the month's counts as the RMOB table
+// read them, for the RMOB pair written with it.
+RmobMonth write_monthly_tables(StationState& st);
 
 struct TableMonth {
     int month = 0;

@@ -5,6 +5,7 @@
 #include "station/core/station_paths.h"
 #include "station/records/colorgramme.h"
 #include "station/records/date_names.h"
+#include "station/records/day_counts.h"
 #include "station/records/observer_profile.h"
 
 #include <stdexcept>
@@ -30,8 +31,8 @@ RmobMonth read_rmob_month(StationState& st, int month, int year) {
     counts.month = month;
     counts.year = year;
     for (int day = 1; day <= rmob_days; ++day) {
-        std::variant<host::TextReader, host::DosError> opening = host::try_open_text_for_reading(
-            st.platform->drives, dos_file(sta_dir, day_stamp_for(day, month, year) + ".sta"));
+        std::variant<host::TextReader, host::DosError> opening = try_open_day_count_file(
+            st, dos_file(sta_dir, day_stamp_for(day, month, year) + ".sta"));
         if (const host::DosError* error = std::get_if<host::DosError>(&opening)) {
             // As in the RMOB table: a day without its file has no counts; a read error inside
             // an opened file still stops the station.
@@ -60,11 +61,19 @@ std::string rmob_pair_name(StationState& st) {
 
 RmobPair write_rmob_pair(StationState& st, int month, int year) {
     read_observer_profile(st);
+    if (rmob_pair_name(st).empty()) {
+        return {};
+    }
+    return write_rmob_pair(st, read_rmob_month(st, month, year));
+}
+
+RmobPair write_rmob_pair(StationState& st, const RmobMonth& counts) {
     const std::string name = rmob_pair_name(st);
     if (name.empty()) {
         return {};
     }
-    const RmobMonth counts = read_rmob_month(st, month, year);
+    const int month = counts.month;
+    const int year = counts.year;
     RmobPair pair;
     pair.text_name = rmob_text_file_name(name, month, year);
     pair.text = rmob_text(counts, st.observer, {st.platform->options.rmob_email});

@@ -18,8 +18,8 @@ struct RmobPair {
     std::string image_problem; // why not
 };
 
-// A month's counts from its day count files, read as the RMOB table reads them; a day
-// without its file has none.
+// A month's counts from its day count files, read as the RMOB table reads them (the first 24
+// lines of each, whatever its size); a day without its file has none.
 RmobMonth read_rmob_month(StationState& st, int month, int year);
 // The <Name> of the pair: --rmob-name, else the profile's name by the name rule.
 std::string rmob_pair_name(StationState& st);
@@ -28,5 +28,7 @@ std::string rmob_pair_name(StationState& st);
 // names come back empty); a colorgramme that cannot be made leaves the text file alone, and
 // the pair says why.
 RmobPair write_rmob_pair(StationState& st, int month, int year);
+// The same from counts read with the profile, as write_monthly_tables reads both.
+RmobPair write_rmob_pair(StationState& st, const RmobMonth& counts);
 
 } // namespace station

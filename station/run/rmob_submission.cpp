@@ -98,12 +98,12 @@ void start_rmob_uploads(StationState& st) {
 }
 
 void write_month_files(StationState& st) {
-    write_monthly_tables(st);
+    // The pair from the tables' own reading of the month's day count files and profile.
+    const RmobMonth counts = write_monthly_tables(st);
     if (!hours_are_ut(st)) {
         return;
     }
-    const TableMonth when = tables_month(st);
-    RmobPair pair = write_rmob_pair(st, when.month, when.year);
+    RmobPair pair = write_rmob_pair(st, counts);
     note_missing_colorgramme(st, pair);
     hand_over(st, std::move(pair));
 }

@@ -74,6 +74,30 @@ TEST_F(RmobPairTest, HoldsTheDayCountFilesCountsAsTheStationsTableDoes) {
     EXPECT_EQ(lines[43], "[Pre-Amplifier]");
 }
 
+// A day count file larger than any text file of the station (a damaged disk, a file put in
+// its place) is read for its first 24 lines, as the RMOB table reads it: it neither stops
+// the station nor loses the day.
+TEST_F(RmobPairTest, ADayCountFileOfAnySizeIsReadForItsHoursAsTheTableReadsIt) {
+    std::string day;
+    for (int hour = 0; hour < 24; ++hour) {
+        day += std::to_string(hour) + ";" + std::to_string(hour + 3) + "\r\n";
+    }
+    write_day(4, day);
+    std::filesystem::resize_file(station_file("datas/sta/" + day_stamp(4) + ".sta"),
+                                 std::uintmax_t{65} << 20);
+    const RmobMonth counts = write_monthly_tables(st);
+    const std::vector<std::string> table = lines_of("c:\\noctilv8\\datas\\rmob\\RMOB0227.txt");
+    for (const bool from_the_tables : {false, true}) {
+        const RmobPair pair =
+            from_the_tables ? write_rmob_pair(st, counts) : write_rmob_pair(st, 2, 2027);
+        const std::vector<std::string> lines = station_test::crlf_lines_of(pair.text, "the pair");
+        ASSERT_GT(lines.size(), 4u);
+        EXPECT_EQ(lines[4], table[4]) << "from the tables: " << from_the_tables;
+        EXPECT_EQ(lines[4].substr(0, 14), " 04| 3  | 4  |")
+            << "from the tables: " << from_the_tables;
+    }
+}
+
 TEST_F(RmobPairTest, TheNameAndAddressGivenOnTheCommandLineWin) {
     platform.options.rmob_name = "F-Lyon_1";
     platform.options.rmob_email = "anne@example.org";
