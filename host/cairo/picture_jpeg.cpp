@@ -13,6 +13,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -77,10 +78,16 @@ void fill_pixels(cairo_surface_t* surface, const PictureStep& step) {
                                 std::uint32_t{step.colour.g} << 8 | step.colour.b;
     unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
-    for (int row = y; row < y_end; ++row) {
-        auto* pixels =
-            reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(row) * stride);
-        std::fill(pixels + x, pixels + x_end, pixel);
+    const auto row_at = [&](int row) {
+        return reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(row) * stride) +
+               x;
+    };
+    // The first row pixel by pixel, the others copied from it.
+    std::uint32_t* first = row_at(y);
+    std::fill(first, first + (x_end - x), pixel);
+    const std::size_t row_bytes = static_cast<std::size_t>(x_end - x) * sizeof pixel;
+    for (int row = y + 1; row < y_end; ++row) {
+        std::memcpy(row_at(row), first, row_bytes);
     }
 }
 
