@@ -36,6 +36,33 @@ void plot(Screen& screen, int x, int y, std::uint8_t color) {
     }
 }
 
+// `width` pixels from `pixel` on (at least one). Most rows drawn are short (a bar's face is 19
+// pixels, a vertical line one): they are stored in two to four words, the last overlapping,
+// where the compiler's inline memset would start a string store that takes dozens of cycles
+// to get going.
+void fill_row(std::uint8_t* pixel, int width, std::uint8_t color) {
+    const auto store = [pixel, color]<typename Word>(int at, Word) {
+        const auto word = static_cast<Word>(0x0101010101010101ULL * color);
+        std::memcpy(pixel + at, &word, sizeof word);
+    };
+    if (width >= 64) {
+        std::memset(pixel, color, static_cast<std::size_t>(width));
+    } else if (width >= 8) {
+        for (int x = 0; x < width - 8; x += 8) {
+            store(x, std::uint64_t{});
+        }
+        store(width - 8, std::uint64_t{});
+    } else if (width >= 4) {
+        store(0, std::uint32_t{});
+        store(width - 4, std::uint32_t{});
+    } else if (width >= 2) {
+        store(0, std::uint16_t{});
+        store(width - 2, std::uint16_t{});
+    } else {
+        pixel[0] = color;
+    }
+}
+
 void fill_rect(Screen& screen, int x1, int y1, int x2, int y2, std::uint8_t color) {
     if (x1 > x2) {
         std::swap(x1, x2);
@@ -52,18 +79,8 @@ void fill_rect(Screen& screen, int x1, int y1, int x2, int y2, std::uint8_t colo
     }
     std::uint8_t* pixel = &screen.pixels[static_cast<std::size_t>(y1 * screen_width + x1)];
     const int width = x2 - x1 + 1;
-    if (width <= 4) {
-        // A vertical line or a narrow one (a flat trace segment is two pixels): a few bytes a
-        // row, cheaper stored than handed to memset.
-        for (int y = y1; y <= y2; ++y, pixel += screen_width) {
-            for (int x = 0; x < width; ++x) {
-                pixel[x] = color;
-            }
-        }
-        return;
-    }
     for (int y = y1; y <= y2; ++y, pixel += screen_width) {
-        std::memset(pixel, color, static_cast<std::size_t>(width));
+        fill_row(pixel, width, color);
     }
 }
 
@@ -74,20 +91,18 @@ template <typename Put> void bresenham_line(int x1, int y1, int x2, int y2, Put 
     const int step_x = x1 < x2 ? 1 : -1;
     const int step_y = y1 < y2 ? 1 : -1;
     int error = dx + dy;
-    for (;;) {
+    // Each point steps the longer axis, so the line has that many points and one: counted,
+    // and its steps chosen without branches, a slanted line of the chart's bars (20 across,
+    // 15 up) costs no mispredicted jump.
+    const int points = std::max(dx, -dy) + 1;
+    for (int k = 0; k < points; ++k) {
         put(x1, y1);
-        if (x1 == x2 && y1 == y2) {
-            break;
-        }
         const int twice = 2 * error;
-        if (twice >= dy) {
-            error += dy;
-            x1 += step_x;
-        }
-        if (twice <= dx) {
-            error += dx;
-            y1 += step_y;
-        }
+        const bool along_x = twice >= dy;
+        const bool along_y = twice <= dx;
+        error += (along_x ? dy : 0) + (along_y ? dx : 0);
+        x1 += along_x ? step_x : 0;
+        y1 += along_y ? step_y : 0;
     }
 }
 

@@ -273,7 +273,14 @@ struct StationState {
 // How a run of the main loop (or a first-use screen) ends observing. first_use_needed: a
 // headless run without a script would need a first-use screen, which nothing can answer.
 // port_unavailable: a headless run without a script found its port's device unusable, and
-// nothing could answer the port screen either.
-enum class StationOutcome { quit, reset, restart, first_use_needed, port_unavailable };
+// nothing could answer the port screen either. One byte: every pass of the main loop returns
+// an optional outcome, which then comes back in a register rather than through memory.
+enum class StationOutcome : std::uint8_t {
+    quit,
+    reset,
+    restart,
+    first_use_needed,
+    port_unavailable
+};
 
 } // namespace station
