@@ -185,7 +185,7 @@ struct ThresholdLines {
     int low_level = 0;
     int high_level = 0;
     std::uint64_t changes_after_trace = 0; // the screen's change count after the last segment
-    int trace_x1 = 0;                      // the box of the last segment
+    int trace_x1 = 0; // the ends of the last segment, in the order it was drawn
     int trace_y1 = 0;
     int trace_x2 = 0;
     int trace_y2 = 0;

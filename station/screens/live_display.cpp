@@ -9,7 +9,6 @@
 #include "station/screens/main_frame.h"
 #include "station/screens/screen_services.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -146,7 +145,9 @@ void draw_threshold_lines(StationState& st) {
         }
         const auto mend = [&](int level) {
             const int y = level + graph_top;
-            if (on_graph(level) && lines.trace_y1 <= y && y <= lines.trace_y2) {
+            // Between the segment's ends, in whichever order the trace went: a product, as
+            // a comparison of the two would be a jump the random trace mispredicts.
+            if (on_graph(level) && (y - lines.trace_y1) * (y - lines.trace_y2) <= 0) {
                 draw_line(st, lines.trace_x1, y, lines.trace_x2, y, magenta);
             }
         };
@@ -194,10 +195,10 @@ void draw_trace_segment(StationState& st, int sweep_pos, int level, int color) {
     draw_line(st, x1, y1, x2, y2, color);
     ThresholdLines& lines = screen.threshold_lines;
     lines.changes_after_trace = screen_of(st).changes;
-    lines.trace_x1 = std::min(x1, x2);
-    lines.trace_x2 = std::max(x1, x2);
-    lines.trace_y1 = std::min(y1, y2);
-    lines.trace_y2 = std::max(y1, y2);
+    lines.trace_x1 = x1;
+    lines.trace_x2 = x2;
+    lines.trace_y1 = y1;
+    lines.trace_y2 = y2;
     screen.prev_pos = sweep_pos;
     screen.prev_level = level;
 }
