@@ -119,6 +119,28 @@ TEST_F(ScreenTest, BarFillsInclusiveCornersWithoutOutline) {
     EXPECT_EQ(picture(screen, 0, 0, 4, 3), expected);
 }
 
+// Rows are stored a byte, two, four or eight at a time by their width: every width paints
+// exactly its columns, at an odd start and at the screen's right edge.
+TEST_F(ScreenTest, BarsOfEveryWidthPaintExactlyTheirColumns) {
+    host::set_fill_color(screen, 4);
+    for (int width = 1; width <= 70; ++width) {
+        for (const int x1 : {3, host::screen_width - width}) {
+            host::clear_device(screen);
+            host::bar(screen, x1, 5, x1 + width - 1, 6);
+            int painted = 0;
+            for (int y = 4; y <= 7; ++y) {
+                for (int x = 0; x < host::screen_width; ++x) {
+                    const bool inside = y >= 5 && y <= 6 && x >= x1 && x < x1 + width;
+                    ASSERT_EQ(host::get_pixel(screen, x, y), inside ? 4 : 0)
+                        << "width " << width << " from x " << x1 << ", at " << x << "," << y;
+                    painted += inside;
+                }
+            }
+            EXPECT_EQ(count_color(screen, 4), painted) << "width " << width;
+        }
+    }
+}
+
 TEST_F(ScreenTest, Bar3dDrawsFrontFaceDepthLinesAndTopFace) {
     struct Case {
         bool top;
