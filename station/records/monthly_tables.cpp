@@ -44,6 +44,19 @@ int minute_line_hour(std::string_view line) {
     return (tens - '0') * 10 + (units - '0');
 }
 
+// What the scan of a minute line stops at within its first 255 characters: its end, a star, a
+// field separator or the seconds' unit "s"; every other character is passed over at once.
+enum MinuteLineMark : unsigned char { plain_character, line_end, star_mark, separator, unit_mark };
+constexpr std::array<unsigned char, 256> minute_line_marks = [] {
+    std::array<unsigned char, 256> marks{};
+    marks['\r'] = line_end;
+    marks['\n'] = line_end;
+    marks['*'] = star_mark;
+    marks[';'] = separator;
+    marks['s'] = unit_mark;
+    return marks;
+}();
+
 // Adds every minute line of a minute log's text to the hourly sums of the mean flux and of the
 // echo seconds (either may be left out), in one pass over the text. Lines end at CR LF, CR or
 // LF and only their first 255 characters count, as the station's text input reads them. A line
@@ -51,23 +64,34 @@ int minute_line_hour(std::string_view line) {
 void add_minute_lines(std::string_view text, HourSums* flux_sums, HourSums* length_sums) {
     constexpr std::size_t max_line = 255;
     constexpr std::size_t none = std::string_view::npos;
+    const auto mark_at = [&text](std::size_t at) {
+        return minute_line_marks[static_cast<unsigned char>(text[at])];
+    };
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::size_t start = pos;
+        const std::size_t counted_end = std::min(text.size(), start + max_line);
         bool star = false;
         int semicolons = 0;
         std::size_t first_semicolon = none;
         std::size_t fourth_semicolon = none;
         std::size_t unit = none;
-        for (; pos < text.size() && text[pos] != '\r' && text[pos] != '\n'; ++pos) {
-            if (pos - start >= max_line) {
-                continue;
+        bool at_line_end = false;
+        while (!at_line_end) {
+            while (pos < counted_end && mark_at(pos) == plain_character) {
+                ++pos;
             }
-            switch (text[pos]) {
-            case '*':
+            if (pos == counted_end) {
+                break;
+            }
+            switch (mark_at(pos)) {
+            case line_end:
+                at_line_end = true;
+                continue;
+            case star_mark:
                 star = true;
                 break;
-            case ';':
+            case separator:
                 ++semicolons;
                 if (semicolons == 1) {
                     first_semicolon = pos;
@@ -75,14 +99,17 @@ void add_minute_lines(std::string_view text, HourSums* flux_sums, HourSums* leng
                     fourth_semicolon = pos;
                 }
                 break;
-            case 's':
+            default: // the unit
                 if (semicolons > 0 && unit == none) {
                     unit = pos;
                 }
                 break;
-            default:
-                break;
             }
+            ++pos;
+        }
+        // Past the characters that count, only the line end is looked for.
+        while (!at_line_end && pos < text.size() && text[pos] != '\r' && text[pos] != '\n') {
+            ++pos;
         }
         const std::size_t end = std::min(pos, start + max_line);
         if (pos < text.size()) {
