@@ -28,30 +28,36 @@ PortSource port_source(const Platform& platform) {
     return PortSource::serial;
 }
 
+// The port's input, opened when the port is first used.
+void open_com_port(Platform& platform, int index, std::unique_ptr<ModemLines>& port) {
+    switch (port_source(platform)) {
+    case PortSource::simulated:
+        port = open_simulated_port(platform);
+        break;
+    case PortSource::audio:
+        port = open_audio_port(platform);
+        break;
+    case PortSource::replay:
+        port = open_raw_replay_port(platform);
+        break;
+    case PortSource::serial:
+        port =
+            open_serial_modem_lines(platform.options.com_devices[static_cast<std::size_t>(index)]);
+        break;
+    }
+    const std::string problem = port->problem();
+    if (!problem.empty()) {
+        std::fprintf(stderr, "COM%d: %s\n", index + 1, problem.c_str());
+    }
+}
+
 } // namespace
 
+// Taken once a window: the opening stays out of the way of the open port.
 ModemLines& com_port(Platform& platform, int index) {
     std::unique_ptr<ModemLines>& port = platform.ports.com[static_cast<std::size_t>(index)];
     if (!port) {
-        switch (port_source(platform)) {
-        case PortSource::simulated:
-            port = open_simulated_port(platform);
-            break;
-        case PortSource::audio:
-            port = open_audio_port(platform);
-            break;
-        case PortSource::replay:
-            port = open_raw_replay_port(platform);
-            break;
-        case PortSource::serial:
-            port = open_serial_modem_lines(
-                platform.options.com_devices[static_cast<std::size_t>(index)]);
-            break;
-        }
-        const std::string problem = port->problem();
-        if (!problem.empty()) {
-            std::fprintf(stderr, "COM%d: %s\n", index + 1, problem.c_str());
-        }
+        open_com_port(platform, index, port);
     }
     return *port;
 }

@@ -905,7 +905,8 @@ void write_byte(ByteFile& byte_file, unsigned char value) {
     if (!byte_file.file) {
         throw DosError(dos_file_not_open, byte_file.host_path, "written while not open");
     }
-    if (std::fputc(value, byte_file.file) == EOF) {
+    // A byte file is written by the station's own thread alone: no lock for each byte.
+    if (putc_unlocked(value, byte_file.file) == EOF) {
         fail(errno, byte_file.host_path, true);
     }
 }

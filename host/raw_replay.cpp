@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -91,8 +92,12 @@ class RawReplayPort final : public ModemLines {
         } else if (replay.next_level < count) {
             window.rising_cts_edges = replay.levels[replay.next_level++];
         }
-        wait_until_us(platform, monotonic_us(platform) + duration_us);
-        enter_next_files(platform);
+        // A replay is always on the fast virtual clock (open_raw_replay): the window's time
+        // passes at once, as waiting for it would make it.
+        platform.clock.elapsed_us += duration_us;
+        if (next_file_starts(replay)) {
+            enter_next_files(platform);
+        }
         if (replay.next_level >= count && replay.unrecorded_windows == 0) {
             platform.input_ended = true;
         }
@@ -102,13 +107,18 @@ class RawReplayPort final : public ModemLines {
     std::string problem() const override { return {}; }
 
   private:
+    static bool next_file_starts(const RawReplay& replay) {
+        return replay.next_file < replay.file_starts.size() &&
+               replay.file_starts[replay.next_file] == replay.next_level;
+    }
+
     // After a file's last level, a file of a later hour than the clock shows starts at its
     // hour, so that the sweep end that follows closes the hour before: the hours between
     // were not observed.
-    void enter_next_files(Platform& platform) {
+    // Once a file: kept out of the window's path, which then saves no registers.
+    [[gnu::noinline]] void enter_next_files(Platform& platform) {
         RawReplay& replay = *replay_;
-        while (replay.next_file < replay.file_starts.size() &&
-               replay.file_starts[replay.next_file] == replay.next_level) {
+        while (next_file_starts(replay)) {
             const std::int64_t hour_us = replay.file_hours[replay.next_file] * 1'000'000;
             const std::int64_t now_us = civil_time_us(platform);
             if (hour_us > now_us) {
@@ -183,7 +193,9 @@ std::string open_raw_replay(Platform& platform) {
         }
         replay->file_starts.push_back(replay->levels.size());
         replay->file_hours.push_back(file.hour_epoch_s);
-        replay->levels.insert(replay->levels.end(), levels.begin(), levels.end());
+        const std::size_t at = replay->levels.size();
+        replay->levels.resize(at + levels.size());
+        std::memcpy(replay->levels.data() + at, levels.data(), levels.size());
     }
     if (options.clock_start.empty()) {
         start_virtual_clock(platform.clock, files.front().hour_epoch_s, true);
