@@ -73,7 +73,12 @@ bool window_can_be_calibrated(StationState& st) {
 }
 
 int take_window(StationState& st) {
-    const std::int64_t duration_us = window_duration_us(st.settings.sampling_adjustment);
+    WindowLength& length = st.window_length;
+    if (length.sampling_adjustment != st.settings.sampling_adjustment) {
+        length = {st.settings.sampling_adjustment,
+                  window_duration_us(st.settings.sampling_adjustment)};
+    }
+    const std::int64_t duration_us = length.duration_us;
     if (duration_us == 0) {
         return 0;
     }

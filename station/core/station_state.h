@@ -105,6 +105,13 @@ struct SweepTiming {
     double sweep_start_s = 0;     // seconds of the day when the timed sweep began
 };
 
+// The window length as last worked out from the sampling adjustment: window after window
+// the adjustment is the same, and its conversion to a whole number of reads is not redone.
+struct WindowLength {
+    double sampling_adjustment = 0;
+    std::int64_t duration_us = 0;
+};
+
 // The hour's RAW level file and its NDX sweep index, open while recording.
 struct Recording {
     std::string raw_file_name;
@@ -260,6 +267,7 @@ struct StationState {
     LevelHistory levels;
     EchoDetector detector;
     SweepTiming timing;
+    WindowLength window_length;
     Tallies tallies;
     Recording recording;
     DateNames dates;

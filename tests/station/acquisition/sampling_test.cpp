@@ -128,6 +128,21 @@ TEST(Sampling, EveryWindowCountsFromZero) {
     }
 }
 
+// The length worked out for one window is kept for the next: a new adjustment (calibration
+// steps it between windows) gives the next window its own length, and a fraction one more read.
+TEST(Sampling, EachWindowTakesTheLengthOfTheAdjustmentInForce) {
+    SamplingBench bench;
+    bench.wire(std::make_unique<SquareWaveLines>(5, false));
+    for (const double adjustment : {1000.0, 1000.0, 1100.0, 1100.5, 0.0, 1000.0}) {
+        bench.st.settings.sampling_adjustment = adjustment;
+        const std::int64_t before_us = host::monotonic_us(bench.platform);
+        take_window(bench.st);
+        EXPECT_EQ(host::monotonic_us(bench.platform) - before_us,
+                  static_cast<std::int64_t>(std::ceil(adjustment)) * 10)
+            << "adjustment " << adjustment;
+    }
+}
+
 TEST(Sampling, InterruptCountsGiveTheWindowsPulses) {
     SamplingBench bench;
     bench.wire(std::make_unique<CountedPulseLines>(bench.platform, 5000,
