@@ -1,6 +1,7 @@
 // Pictures drawn by the Cairo module and read back from their JPEG bytes: boxes where they are
 // put, texts anchored and cut as asked.
 #include "host/picture.h"
+#include "tests/host/jpeg_pixels.h"
 
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
@@ -16,37 +17,13 @@ using host::PictureStep;
 using host::Rgb;
 using host::TextAlign;
 
-struct Decoded {
-    int width = 0;
-    int height = 0;
-    int subsampling = -1;
-    std::vector<unsigned char> rgb;
-    Rgb at(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
-        return {rgb[i], rgb[i + 1], rgb[i + 2]};
-    }
-    // White ink on black, after the encoder's small shifts.
-    bool ink(int x, int y) const {
-        const Rgb pixel = at(x, y);
-        return pixel.r + pixel.g + pixel.b > 3 * 128;
-    }
-};
+using host_test::decode_jpeg;
+using host_test::DecodedJpeg;
 
-Decoded decode(const std::string& jpeg) {
-    Decoded picture;
-    tjhandle decoder = tjInitDecompress();
-    auto* data = reinterpret_cast<unsigned char*>(const_cast<char*>(jpeg.data()));
-    int colourspace = 0;
-    if (tjDecompressHeader3(decoder, data, jpeg.size(), &picture.width, &picture.height,
-                            &picture.subsampling, &colourspace) == 0) {
-        picture.rgb.resize(static_cast<std::size_t>(picture.width) * picture.height * 3);
-        if (tjDecompress2(decoder, data, jpeg.size(), picture.rgb.data(), picture.width, 0,
-                          picture.height, TJPF_RGB, TJFLAG_ACCURATEDCT) != 0) {
-            picture.rgb.clear();
-        }
-    }
-    tjDestroy(decoder);
-    return picture;
+// White ink on black, after the encoder's small shifts.
+bool ink(const DecodedJpeg& decoded, int x, int y) {
+    const Rgb pixel = decoded.at(x, y);
+    return pixel.r + pixel.g + pixel.b > 3 * 128;
 }
 
 Picture blank(int width_px, int height_px) {
@@ -77,7 +54,7 @@ TEST(Picture, BoxesAreFilledInOrderOnBlackWithoutSubsampling) {
     picture.steps.push_back(fill({4, 4, 24, 16}, red));
     picture.steps.push_back(fill({16, 8, 24, 16}, blue)); // over the red one's right part
     std::string error;
-    const Decoded decoded = decode(host::picture_jpeg(picture, error));
+    const DecodedJpeg decoded = decode_jpeg(host::picture_jpeg(picture, error));
     ASSERT_FALSE(decoded.rgb.empty()) << error;
     EXPECT_EQ(decoded.width, 64);
     EXPECT_EQ(decoded.height, 32);
@@ -107,7 +84,7 @@ TEST(Picture, BoxesPastTheEdgesAreCutAndBoxesFromTheirFarCornerAreFilled) {
     picture.steps.push_back(fill({20, 20, 0, 10}, red));
     picture.steps.push_back(fill({200, 200, 8, 8}, red));
     std::string error;
-    const Decoded decoded = decode(host::picture_jpeg(picture, error));
+    const DecodedJpeg decoded = decode_jpeg(host::picture_jpeg(picture, error));
     ASSERT_FALSE(decoded.rgb.empty()) << error;
     struct Case {
         int x;
@@ -152,13 +129,13 @@ TEST(Picture, TextsAreAnchoredAsAskedAndCutToTheirBox) {
         text.align = c.align;
         picture.steps.push_back(text);
         std::string error;
-        const Decoded decoded = decode(host::picture_jpeg(picture, error));
+        const DecodedJpeg decoded = decode_jpeg(host::picture_jpeg(picture, error));
         ASSERT_FALSE(decoded.rgb.empty()) << "case=" << c.name << ": " << error;
         int first = -1;
         int last = -1;
         for (int x = 0; x < decoded.width; ++x) {
             for (int y = 0; y < decoded.height; ++y) {
-                if (decoded.ink(x, y)) {
+                if (ink(decoded, x, y)) {
                     first = first < 0 ? x : first;
                     last = x;
                     break;

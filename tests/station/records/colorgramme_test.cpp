@@ -1,4 +1,5 @@
 #include "station/records/colorgramme.h"
+#include "tests/host/jpeg_pixels.h"
 
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
@@ -13,34 +14,8 @@ using station::legend_colours;
 using station::Rgb;
 using station::RmobMonth;
 
-// The JPEG decoded back to RGB, as a viewer shows it.
-struct Picture {
-    int width = 0;
-    int height = 0;
-    int colourspace = -1;
-    std::vector<unsigned char> rgb;
-    Rgb at(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
-        return {rgb[i], rgb[i + 1], rgb[i + 2]};
-    }
-};
-
-Picture decode(const std::string& jpeg) {
-    Picture picture;
-    tjhandle decoder = tjInitDecompress();
-    auto* data = reinterpret_cast<unsigned char*>(const_cast<char*>(jpeg.data()));
-    int subsampling = 0;
-    if (tjDecompressHeader3(decoder, data, jpeg.size(), &picture.width, &picture.height,
-                            &subsampling, &picture.colourspace) == 0) {
-        picture.rgb.resize(static_cast<std::size_t>(picture.width) * picture.height * 3);
-        if (tjDecompress2(decoder, data, jpeg.size(), picture.rgb.data(), picture.width, 0,
-                          picture.height, TJPF_RGB, TJFLAG_ACCURATEDCT) != 0) {
-            picture.rgb.clear();
-        }
-    }
-    tjDestroy(decoder);
-    return picture;
-}
+using host_test::decode_jpeg;
+using host_test::DecodedJpeg;
 
 // The colour a pixel shows, among black and the legend's steps: the nearest one. JPEG moves
 // colours by a few levels, far less than the steps the tests use lie apart.
@@ -85,7 +60,7 @@ TEST(Colorgramme, IsAnOpaqueRgbJpegOf700By220) {
     ASSERT_GE(jpeg.size(), 4u);
     EXPECT_EQ(jpeg.substr(0, 3), "\xFF\xD8\xFF");
     EXPECT_EQ(jpeg.substr(jpeg.size() - 2), "\xFF\xD9");
-    const Picture picture = decode(jpeg);
+    const DecodedJpeg picture = decode_jpeg(jpeg);
     EXPECT_EQ(picture.width, 700);
     EXPECT_EQ(picture.height, 220);
     EXPECT_EQ(picture.colourspace, TJCS_YCbCr); // three colour components, no alpha
@@ -110,7 +85,7 @@ TEST(Colorgramme, CellsTakeTheLegendColourOfTheirCountAndBlackWithout) {
         month.counts[static_cast<std::size_t>(c.day - 1)][static_cast<std::size_t>(c.hour)] =
             c.count;
     }
-    const Picture picture = decode(station::colorgramme_jpeg(month, profile()));
+    const DecodedJpeg picture = decode_jpeg(station::colorgramme_jpeg(month, profile()));
     ASSERT_FALSE(picture.rgb.empty());
     for (const Case& c : cases) {
         EXPECT_EQ(nearest_step(
@@ -147,7 +122,7 @@ TEST(Colorgramme, TallestBarIsTheLatestDaysMaximum) {
     month.counts[6][2] = 10;
     month.counts[6][9] = 40; // day 7's maximum
     month.counts[6][10] = 20;
-    const Picture picture = decode(station::colorgramme_jpeg(month, profile()));
+    const DecodedJpeg picture = decode_jpeg(station::colorgramme_jpeg(month, profile()));
     ASSERT_FALSE(picture.rgb.empty());
     const auto lit = [&](int hour, int y) {
         const Rgb pixel = picture.at(station::bar_left_x(hour) + station::bar_width / 2, y);
