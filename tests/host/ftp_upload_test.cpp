@@ -1,5 +1,6 @@
 #include "host/ftp_upload.h"
 
+#include "tests/host/eventually.h"
 #include "tests/host/ftp_server.h"
 #include "tests/host/temp_folder.h"
 
@@ -12,20 +13,8 @@
 
 namespace {
 
+using host_test::eventually;
 using host_test::read_file;
-
-// Waits for a condition the worker brings about; the test's own time-out ends a wait that
-// never comes true.
-bool eventually(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;

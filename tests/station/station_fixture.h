@@ -300,6 +300,18 @@ struct RecordingStation : Station {
         st.recording.raw_file_name = "31012705.RAW";
         st.recording.ndx_file_name = "31012705.NDX";
     }
+    // Observing started with the scan time known, 9 echoes this hour, thresholds 40/40 and
+    // every level at the baseline 127: the sweeps that end next bring no echo of their own.
+    void start_quiet_observing_with_nine_echoes() {
+        init_acquisition(st);
+        st.timing.scan_time_known = true;
+        st.tallies.minute.last_minute = 59;
+        st.tallies.hour.echo_count = 9;
+        st.settings.high_threshold = 40;
+        st.settings.low_threshold = 40;
+        st.detector.baseline = 127;
+        st.levels.levels.fill(127);
+    }
     // A file of a data folder, by the folder and the name ("ndx", "31012705.NDX").
     std::string file(std::string_view dir, std::string_view name) const {
         return read_station_file("datas/" + std::string(dir) + "/" + std::string(name));

@@ -6,6 +6,7 @@
 #include "station/run/main_loop.h"
 #include "station/run/startup.h"
 #include "station/run/sweep_end.h"
+#include "tests/host/eventually.h"
 #include "tests/host/ftp_server.h"
 #include "tests/host/local_zone.h"
 #include "tests/station/station_test.h"
@@ -22,19 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* observer_file = "[FIRST NAME]\r\nAnne\r\n[NAME]\r\nObserver\r\n";
+using host_test::eventually;
 
-// Waits for what the upload worker brings about; gives up after a minute.
-bool eventually(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+constexpr const char* observer_file = "[FIRST NAME]\r\nAnne\r\n[NAME]\r\nObserver\r\n";
 
 // 31 January 2027 in its last seconds, hour 23 holding 9 echoes, the sweep about to end after
 // midnight; a local FTP server for the observer "anne".
@@ -43,14 +34,7 @@ struct MonthEnd : station_test::RecordingStation {
 
     MonthEnd() : RecordingStation("2027-01-31T23:59:58") {
         write_file("c:\\noctilv8\\OBSERVER.CFG", observer_file);
-        init_acquisition(st);
-        st.timing.scan_time_known = true;
-        st.tallies.minute.last_minute = 59;
-        st.tallies.hour.echo_count = 9;
-        st.settings.high_threshold = 40;
-        st.settings.low_threshold = 40;
-        st.detector.baseline = 127;
-        st.levels.levels.fill(127);
+        start_quiet_observing_with_nine_echoes();
     }
     void upload_to(int port, std::string_view password) {
         const fs::path netrc = drive.path / "netrc";

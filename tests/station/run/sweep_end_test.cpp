@@ -83,14 +83,7 @@ TEST(SweepEnd, OrderAtAnHourChange) {
 TEST(SweepEnd, MidnightAtTheMonthEnd) {
     StationFolder folder("2027-01-31T23:59:58");
     StationState& st = folder.st;
-    init_acquisition(st);
-    st.timing.scan_time_known = true;
-    st.tallies.minute.last_minute = 59;
-    st.tallies.hour.echo_count = 9;
-    st.settings.high_threshold = 40;
-    st.settings.low_threshold = 40;
-    st.detector.baseline = 127;
-    st.levels.levels.fill(127);
+    folder.start_quiet_observing_with_nine_echoes();
     folder.advance_clock_to("2027-02-01T00:00:03");
     st.levels.sweep_pos = 254;
     finish_sweep(st, 127, false);
@@ -110,14 +103,7 @@ TEST(SweepEnd, MidnightAtTheMonthEnd) {
 TEST(SweepEnd, MidnightIntoADayObservedBeforeGoesOnInItsFiles) {
     StationFolder folder("2027-01-31T23:59:58");
     StationState& st = folder.st;
-    init_acquisition(st);
-    st.timing.scan_time_known = true;
-    st.tallies.minute.last_minute = 59;
-    st.tallies.hour.echo_count = 9;
-    st.settings.high_threshold = 40;
-    st.settings.low_threshold = 40;
-    st.detector.baseline = 127;
-    st.levels.levels.fill(127);
+    folder.start_quiet_observing_with_nine_echoes();
     // 1 February was observed before the clock went back to 31 January.
     std::string counts = "0;5\r\n1;3\r\n";
     for (int hour = 2; hour < 24; ++hour) {
