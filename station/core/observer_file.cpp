@@ -43,4 +43,12 @@ std::array<std::string, observer_file_line_count> observer_file_lines(const Obse
     return lines;
 }
 
+std::string_view profile_field_text(std::string_view stored) {
+    const std::size_t first = stored.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return stored.substr(first, stored.find_last_not_of(' ') - first + 1);
+}
+
 } // namespace station

@@ -26,4 +26,8 @@ inline constexpr int observer_file_line_count = 2 * static_cast<int>(observer_ta
 // entries split into degrees, minutes and seconds by their places in DDD.MMSS and DD.MMSS.
 std::array<std::string, observer_file_line_count> observer_file_lines(const ObserverProfile& p);
 
+// A field's own text: the form stores a field left empty as one blank, and the blanks around
+// a value are no part of it.
+std::string_view profile_field_text(std::string_view stored);
+
 } // namespace station

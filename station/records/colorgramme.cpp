@@ -2,6 +2,7 @@
 
 #include "host/cp437.h"
 #include "station/core/number_text.h"
+#include "station/core/observer_file.h"
 #include "station/records/report_block.h"
 
 #include <algorithm>
@@ -45,15 +46,9 @@ void add_text(host::Picture& picture, double x, double y, const std::string& utf
     step.align = align;
 }
 
-// A profile value for the picture: code page 437 to UTF-8, without the blank the form stores
-// for an empty field.
+// A profile value for the picture: code page 437 to UTF-8.
 std::string shown(std::string_view cp437_text) {
-    const std::size_t first = cp437_text.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const std::size_t last = cp437_text.find_last_not_of(' ');
-    return host::utf8_from_cp437(cp437_text.substr(first, last - first + 1));
+    return host::utf8_from_cp437(profile_field_text(cp437_text));
 }
 
 // "004°5000 East": degrees as the report block reads them, minutes and seconds as stored.

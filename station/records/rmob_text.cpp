@@ -18,15 +18,9 @@ namespace {
 // The network's degree sign: Windows-1252, not the code page 437 byte of the station's table.
 constexpr char rmob_degree_sign = '\xB0';
 
-// A profile value as the network wants it: the form stores a field left empty as one blank,
-// and an empty value stays empty.
+// A profile value as the network wants it; an empty value stays empty.
 std::string value(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const std::size_t last = text.find_last_not_of(' ');
-    return host::cp1252_from_cp437(text.substr(first, last - first + 1));
+    return host::cp1252_from_cp437(profile_field_text(text));
 }
 
 std::string month_and_year(int month, int year) {
